@@ -235,6 +235,18 @@ bool Queue_To_Cell(TechnoClass* whom, MissionType mission, Cell const& cell) {
     return Queue_Mission(TargetClass(whom), mission, TargetClass(), TargetClass(cell));
 }
 
+// The order's words; false, the order answering 0, when the line has none or the playback refuses
+// it (said on the log).
+bool Order_Taken(char const* line, OrderWords& w) {
+    Split_Order(line, w);
+    if (w.Count == 0) return false;
+    if (Refused_In_Playback(line)) {
+        std::fprintf(stderr, "harness-%s %s\n", w.Word[0], PLAYBACK_REFUSAL);
+        return false;
+    }
+    return true;
+}
+
 bool Is_Foot_Kind(TechnoClass const* techno) {
     RTTIType const kind = techno->Fetch_RTTI();
     return kind == RTTI_UNIT || kind == RTTI_INFANTRY;
@@ -517,7 +529,9 @@ int Do_Deploy_Or_Move(OrderWords const& w) {
     return 1;
 }
 
-int Do_Go(OrderWords const& w) {
+// Sends each of the player's selected objects to the cell at the order's offset from the first of
+// them, through `send`; answers how many were sent.
+template <class Send> int Send_Own_Selected(OrderWords const& w, Send send) {
     int count = 0;
     Cell destination;
     for (int i = 0; i < CurrentObject.Count(); i++) {
@@ -530,9 +544,15 @@ int Do_Go(OrderWords const& w) {
             destination =
                 Cell(short(first.X + Order_Number(w.Word[1])), short(first.Y + Order_Number(w.Word[2])));
         }
-        Queue_To_Cell(techno, MISSION_MOVE, destination);
+        send(techno, destination);
         count++;
     }
+    return count;
+}
+
+int Do_Go(OrderWords const& w) {
+    int const count = Send_Own_Selected(
+        w, [](TechnoClass* techno, Cell const& cell) { Queue_To_Cell(techno, MISSION_MOVE, cell); });
     std::fprintf(stderr, "harness-go %d units %s,%s\n", count, w.Word[1], w.Word[2]);
     return count > 0 ? count : -1;
 }
@@ -685,21 +705,9 @@ int Do_Storm(OrderWords const& w) {
 }
 
 int Do_Plan(OrderWords const& w) {
-    int count = 0;
-    CellClass* destination = nullptr;
-    for (int i = 0; i < CurrentObject.Count(); i++) {
-        ObjectClass* object = CurrentObject[i];
-        if (object == nullptr || !object->Is_Techno_Kind()) continue;
-        TechnoClass* techno = static_cast<TechnoClass*>(object);
-        if (PlayerPtr == nullptr || techno->House != PlayerPtr) continue;
-        if (count == 0) {
-            Cell const first = techno->Get_Cell();
-            destination = &Map[Cell(short(first.X + Order_Number(w.Word[1])),
-                                    short(first.Y + Order_Number(w.Word[2])))];
-        }
-        techno->Player_Assign_Mission(MISSION_MOVE, nullptr, destination, nullptr);
-        count++;
-    }
+    int const count = Send_Own_Selected(w, [](TechnoClass* techno, Cell const& cell) {
+        techno->Player_Assign_Mission(MISSION_MOVE, nullptr, &Map[cell], nullptr);
+    });
     std::fprintf(stderr, "harness-plan %d units %s,%s\n", count, w.Word[1], w.Word[2]);
     return count > 0 ? count : -1;
 }
@@ -1101,13 +1109,8 @@ int Base_State() {
 #if TV2_EDITION_QM
 int Run_Order(char const* line) {
     OrderWords w;
-    Split_Order(line, w);
-    if (w.Count == 0) return 0;
+    if (!Order_Taken(line, w)) return 0;
     char const* key = w.Word[0];
-    if (Refused_In_Playback(line)) {
-        std::fprintf(stderr, "harness-%s %s\n", key, PLAYBACK_REFUSAL);
-        return 0;
-    }
     int const report = Run_Report_Order(w);
     if (report != -2) return report;
     struct Row {
@@ -1183,13 +1186,8 @@ int RB_Hunt() {
 
 int RB_Run_Order(char const* line) {
     OrderWords w;
-    Split_Order(line, w);
-    if (w.Count == 0) return 0;
+    if (!Order_Taken(line, w)) return 0;
     char const* key = w.Word[0];
-    if (Refused_In_Playback(line)) {
-        std::fprintf(stderr, "harness-%s %s\n", key, PLAYBACK_REFUSAL);
-        return 0;
-    }
     if (Same_Word(key, "spawn") && w.Count >= 2) return Do_Spawn(w, true);
     if (Same_Word(key, "select") && w.Count >= 2) return Base_Select(w);
     if (Same_Word(key, "fire") && w.Count >= 3) return Base_Fire(w);

@@ -639,6 +639,36 @@ template <class T> void Swizzle_List(DynamicVectorClass<T*>& list) {
     for (int i = 0; i < list.Count(); i++) Swizzler.Swizzle(reinterpret_cast<void**>(&list[i]));
 }
 
+using BuildingList = DynamicVectorClass<BuildingClass*>;
+
+// Visits the house's building lists in the order its record keeps them, up to the first failure.
+template <class Visit> HRESULT Each_Building_List(HouseClass& house, Visit visit) {
+    BuildingList* const lists[] = {
+        &house.ConYards,
+        &house.Buildings,
+        &house.UnitRepairStations,
+#if TV2_EDITION_QM
+        &house.Grinders,
+        &house.Absorbers,
+        &house.Bunkers,
+        &house.Occupiables,
+#endif
+        &house.CloningVats,
+#if TV2_EDITION_QM
+        &house.SecretLabs,
+#endif
+        &house.PsychicDetectors,
+#if TV2_EDITION_QM
+        &house.FactoryPlants,
+#endif
+    };
+    for (BuildingList* list : lists) {
+        HRESULT const result = visit(*list);
+        if (FAILED(result)) return result;
+    }
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT HouseClass::Save(IStream* stream, BOOL clear_dirty) {
@@ -656,28 +686,8 @@ HRESULT HouseClass::Save(IStream* stream, BOOL clear_dirty) {
     }
     if (FAILED(result = Put_List(stream, AngerNodes))) return result;
     if (FAILED(result = Put_List(stream, ScoutNodes))) return result;
-    DynamicVectorClass<BuildingClass*> const* const lists[] = {
-        &ConYards,
-        &Buildings,
-        &UnitRepairStations,
-#if TV2_EDITION_QM
-        &Grinders,
-        &Absorbers,
-        &Bunkers,
-        &Occupiables,
-#endif
-        &CloningVats,
-#if TV2_EDITION_QM
-        &SecretLabs,
-#endif
-        &PsychicDetectors,
-#if TV2_EDITION_QM
-        &FactoryPlants,
-#endif
-    };
-    for (auto const* list : lists) {
-        if (FAILED(result = Put_List(stream, *list))) return result;
-    }
+    result = Each_Building_List(*this, [stream](BuildingList& list) { return Put_List(stream, list); });
+    if (FAILED(result)) return result;
 #if TV2_EDITION_QM
     // Each record as its type reference and its cell's two halves, not as its image.
     if (FAILED(result = Put(stream, StartingTechnos.Count()))) return result;
@@ -699,26 +709,10 @@ HRESULT HouseClass::Save(IStream* stream, BOOL clear_dirty) {
 HRESULT HouseClass::Load(IStream* stream) {
     SwizzleLoadScope scope;
     // What the factory's construction made goes first.
-    DynamicVectorClass<BuildingClass*>* const lists[] = {
-        &ConYards,
-        &Buildings,
-        &UnitRepairStations,
-#if TV2_EDITION_QM
-        &Grinders,
-        &Absorbers,
-        &Bunkers,
-        &Occupiables,
-#endif
-        &CloningVats,
-#if TV2_EDITION_QM
-        &SecretLabs,
-#endif
-        &PsychicDetectors,
-#if TV2_EDITION_QM
-        &FactoryPlants,
-#endif
-    };
-    for (auto* list : lists) list->Clear();
+    Each_Building_List(*this, [](BuildingList& list) {
+        list.Clear();
+        return S_OK;
+    });
 #if TV2_EDITION_QM
     for (int i = StartingTechnos.Count() - 1; i >= 0; i--) delete StartingTechnos[i];
     StartingTechnos.Clear();
@@ -837,11 +831,12 @@ HRESULT HouseClass::Load(IStream* stream) {
         Swizzler.Swizzle(reinterpret_cast<void**>(&ScoutNodes[i].House));
     }
     if (FAILED(result)) return result;
-    for (auto* list : lists) {
-        result = Get_List(stream, *list, "the building lists");
-        Swizzle_List(*list);
-        if (FAILED(result)) return result;
-    }
+    result = Each_Building_List(*this, [stream](BuildingList& list) {
+        HRESULT const read = Get_List(stream, list, "the building lists");
+        Swizzle_List(list);
+        return read;
+    });
+    if (FAILED(result)) return result;
 #if TV2_EDITION_QM
     int count = 0;
     if (FAILED(result = Get(stream, count))) {

@@ -416,11 +416,75 @@ void Ml_Paint_Preview(HWND window) {
     ValidateRect(window, nullptr);
 }
 
+// What both sides' dialogs do alike before their own commands; true with `result` set when the
+// message is handled here.
+bool Ml_Frame_Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, INT_PTR& result) {
+    result = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam);
+    if (result != 0) return true;
+    if (message == WM_DESTROY) {
+        Ml_Delete_Preview();
+        return true;
+    }
+    if (message == WM_PAINT) {
+        Ml_Paint_Preview(window);
+        return true;
+    }
+    return false;
+}
+
+// The commands of a side's own identity and chat, the same on both sides; false for any other.
+template <class Lobby> bool Ml_Identity_Command(Lobby& lobby, int id, int code) {
+    switch (id) {
+    case ML_CANCEL:
+        if (code == 0) {
+            lobby.ReadDialog();
+            lobby.Result = 2;
+        }
+        return true;
+    case ML_COLOR:
+        if (code == 1) lobby.SetColor();
+        return true;
+    case ML_HOUSE:
+        if (code == 1) lobby.SetHouse();
+        return true;
+    case ML_CHAT:
+        if (code == ML_EDIT_COMMITTED) lobby.SendCurrentMessage();
+        return true;
+    case ML_NAME:
+        if (code == ML_EDIT_COMMITTED || code == ML_EDIT_CHANGED) lobby.SetName(code == ML_EDIT_CHANGED);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A dialog just shown starts its exchange afresh: nothing heard yet of the other side, whose
+// rules, art and AI must match ours.
+template <class Lobby> void Ml_Begin_Exchange(Lobby& lobby) {
+    lobby.LastReceiveTime = Ml_Now();
+    lobby.ReceiveTimeout = 1200;
+    lobby.TimingSentTime = 0;
+    lobby.OtherName[0] = 0;
+    lobby.OtherColor = lobby.OtherHouse = -1;
+    lobby.RulesID = unsigned(RulesClass::Get_Rule_Unique_ID());
+    RulesClass::Load_Art_INI();
+    lobby.ArtID = unsigned(RulesClass::Get_Art_Unique_ID());
+    lobby.AIID = unsigned(RulesClass::Get_AI_Unique_ID());
+}
+
 void Ml_Chat(HWND window, WCHAR* text) {
     text[0] = 0;
     if (Ml_Has(window, ML_CHAT)) Ml_Send(window, ML_CHAT, ODM_GETTEXTW, 256, LPARAM(text));
     text[256] = 0;
     Ml_Send(window, ML_CHAT, ODM_SETTEXTW, 0, LPARAM(u""));
+}
+
+// The chat box's line taken out of it and trimmed; false when it held nothing to say.
+bool Ml_Chat_Line(HWND window, WCHAR (&text)[257]) {
+    Ml_Chat(window, text);
+    if (text[0] == 0 || text[0] == '\r') return false;
+    Ml_Trim(text);
+    return true;
 }
 
 void Ml_Send_Chat(WCHAR const* text) {
@@ -683,16 +747,8 @@ int Serial_Look_Ahead(unsigned response_time, int protocol) {
 // The host.
 
 INT_PTR CALLBACK Modem_Host_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam))
-        return handled;
-    if (message == WM_DESTROY) {
-        Ml_Delete_Preview();
-        return 0;
-    }
-    if (message == WM_PAINT) {
-        Ml_Paint_Preview(window);
-        return 0;
-    }
+    INT_PTR result = 0;
+    if (Ml_Frame_Message(window, message, wparam, lparam, result)) return result;
     ModemHost* const host = Ml_Lobby_Of<ModemHost>(window);
     if (host == nullptr) return 0;
     if (message == ML_HSCROLL || message == ML_VSCROLL) {
@@ -726,30 +782,13 @@ INT_PTR CALLBACK Modem_Host_Dialog_Proc(HWND window, UINT message, WPARAM wparam
     if (message != WM_COMMAND) return 0;
     int const id = LOWORD(wparam);
     int const code = HIWORD(wparam);
+    if (Ml_Identity_Command(*host, id, code)) return 0;
     switch (id) {
     case ML_START:
         if (code == 0 && host->ReadDialog()) {
             host->SendGameOptions();
             host->Result = 1;
         }
-        break;
-    case ML_CANCEL:
-        if (code == 0) {
-            host->ReadDialog();
-            host->Result = 2;
-        }
-        break;
-    case ML_COLOR:
-        if (code == 1) host->SetColor();
-        break;
-    case ML_HOUSE:
-        if (code == 1) host->SetHouse();
-        break;
-    case ML_CHAT:
-        if (code == ML_EDIT_COMMITTED) host->SendCurrentMessage();
-        break;
-    case ML_NAME:
-        if (code == ML_EDIT_COMMITTED || code == ML_EDIT_CHANGED) host->SetName(code == ML_EDIT_CHANGED);
         break;
     case ML_CHOOSE_MAP:
         if (code == 0) host->SelectMultiMap();
@@ -804,16 +843,8 @@ bool ModemHost::Dialog() {
     OptionsChanged = 1;
     OptionsSentTime = Ml_Now();
     OtherResponseTime = 10000;
-    LastReceiveTime = Ml_Now();
-    ReceiveTimeout = 1200;
-    TimingSentTime = 0;
     GuestReady = 0;
-    OtherName[0] = 0;
-    OtherColor = OtherHouse = -1;
-    RulesID = unsigned(RulesClass::Get_Rule_Unique_ID());
-    RulesClass::Load_Art_INI();
-    ArtID = unsigned(RulesClass::Get_Art_Unique_ID());
-    AIID = unsigned(RulesClass::Get_AI_Unique_ID());
+    Ml_Begin_Exchange(*this);
     bool started = false;
     for (;;) {
         Result = -1;
@@ -1102,10 +1133,7 @@ void ModemHost::SetOther(WCHAR const* name, int color, int house) {
 
 void ModemHost::SendCurrentMessage() {
     WCHAR text[257];
-    Ml_Chat(Window, text);
-    if (text[0] == 0 || text[0] == '\r') return;
-    Ml_Trim(text);
-    SendAMessage(text);
+    if (Ml_Chat_Line(Window, text)) SendAMessage(text);
 }
 
 void ModemHost::SendAMessage(WCHAR const* text) {
@@ -1329,45 +1357,14 @@ void ModemHost::SignOff() {
 // The guest.
 
 INT_PTR CALLBACK Modem_Guest_Dialog_Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (INT_PTR const handled = OwnerDraw::Default_Dialog_Proc(window, message, wparam, lparam))
-        return handled;
-    if (message == WM_DESTROY) {
-        Ml_Delete_Preview();
-        return 0;
-    }
-    if (message == WM_PAINT) {
-        Ml_Paint_Preview(window);
-        return 0;
-    }
+    INT_PTR result = 0;
+    if (Ml_Frame_Message(window, message, wparam, lparam, result)) return result;
     ModemGuest* const guest = Ml_Lobby_Of<ModemGuest>(window);
     if (guest == nullptr || message != WM_COMMAND) return 0;
     int const id = LOWORD(wparam);
     int const code = HIWORD(wparam);
-    switch (id) {
-    case ML_START:
-        if (code == 0) guest->AcceptOptions();
-        break;
-    case ML_CANCEL:
-        if (code == 0) {
-            guest->ReadDialog();
-            guest->Result = 2;
-        }
-        break;
-    case ML_COLOR:
-        if (code == 1) guest->SetColor();
-        break;
-    case ML_HOUSE:
-        if (code == 1) guest->SetHouse();
-        break;
-    case ML_CHAT:
-        if (code == ML_EDIT_COMMITTED) guest->SendCurrentMessage();
-        break;
-    case ML_NAME:
-        if (code == ML_EDIT_COMMITTED || code == ML_EDIT_CHANGED) guest->SetName(code == ML_EDIT_CHANGED);
-        break;
-    default:
-        break;
-    }
+    if (Ml_Identity_Command(*guest, id, code)) return 0;
+    if (id == ML_START && code == 0) guest->AcceptOptions();
     return 0;
 }
 
@@ -1383,15 +1380,7 @@ bool ModemGuest::Dialog() {
     SettingsChanged = 0;
     IdentityChanged = 1;
     IdentitySentTime = Ml_Now();
-    LastReceiveTime = Ml_Now();
-    ReceiveTimeout = 1200;
-    TimingSentTime = 0;
-    OtherName[0] = 0;
-    OtherColor = OtherHouse = -1;
-    RulesID = unsigned(RulesClass::Get_Rule_Unique_ID());
-    RulesClass::Load_Art_INI();
-    ArtID = unsigned(RulesClass::Get_Art_Unique_ID());
-    AIID = unsigned(RulesClass::Get_AI_Unique_ID());
+    Ml_Begin_Exchange(*this);
     while (Result < 0) {
         if (OwnerDraw::Dialog_Message_Handler()) break;
         Send();
@@ -1450,10 +1439,7 @@ void ModemGuest::SetHouse() {
 
 void ModemGuest::SendCurrentMessage() {
     WCHAR text[257];
-    Ml_Chat(Window, text);
-    if (text[0] == 0 || text[0] == '\r') return;
-    Ml_Trim(text);
-    SendAMessage(text);
+    if (Ml_Chat_Line(Window, text)) SendAMessage(text);
 }
 
 void ModemGuest::SendAMessage(WCHAR const* text) {

@@ -6,10 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/coord.h"
 #include "foundation/globals.h"
 #include "files/hxini.h"
 #include "foundation/point.h"
 #include "houses/house.h"
+#include "map/map.h"
+#include "objects/mission.h"
+#include "objects/tracker.h"
+#include "techno/techno.h"
+#include "triggers/tagtype.h"
 
 namespace map_lines {
 
@@ -58,6 +64,27 @@ inline Cell Read_Cell(char* const* fields, bool two_cells, int& at) {
     return Cell(short(number % 128), short(number / 128));
 }
 
+// What a vehicle's or an aircraft's line gives after its cell.
+struct Moving_Fields {
+    DirType Facing;
+    MissionType Mission;
+    TagTypeClass* Tag;
+};
+
+// Reads facing, mission and tag from `at`, then the veterancy and group that shorter lines leave
+// out into `object`; `at` is left on the field after the group.
+inline Moving_Fields Read_Moving_Fields(char* const* fields, int found, int& at, TechnoClass& object) {
+    Moving_Fields read;
+    read.Facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
+    read.Mission = MissionClass::Mission_From_Name(fields[at++]);
+    read.Tag = TagTypeClass::From_Name(fields[at++]);
+    if (at < found) object.Veterancy.From_Integer(std::atoi(fields[at]));
+    ++at;
+    if (at < found) object.GroupNumber = std::atoi(fields[at]);
+    ++at;
+    return read;
+}
+
 // The lines of one section whose cell lies off the map, said in one line when the section is
 // read: a map of thousands of them would otherwise say nothing, or a line each.
 struct Off_Map_Lines {
@@ -77,5 +104,23 @@ struct Off_Map_Lines {
                          Section, Count, First);
     }
 };
+
+// Puts the line's object down at `coord` in `cell`; false when it is not down and is gone. A cell
+// off the map is a failed placement, not the map's spare cell, counted in `off_map`: the object
+// was never placed and nothing but this reader has seen it, so nothing is told of its end (told,
+// each such line would walk every object on the map).
+inline bool Place(TechnoClass* object, Cell const& cell, Coord const& coord, DirType facing,
+                  Off_Map_Lines& off_map, char const* entry) {
+    if (&Map[cell] == &MapClass::Invalid_Cell()) {
+        off_map.Add(entry);
+        Delete_Unseen(object);
+        return false;
+    }
+    if (!object->Unlimbo(coord, facing)) {
+        delete object;
+        return false;
+    }
+    return true;
+}
 
 } // namespace map_lines

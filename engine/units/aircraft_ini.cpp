@@ -61,30 +61,16 @@ void AircraftClass::Read_INI(HXINIClass& ini) {
         int const health = std::atoi(fields[2]);
         int at = 3;
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
-        DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
-        MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
-        TagTypeClass* const tag_type = TagTypeClass::From_Name(fields[at++]);
-        if (at < found) plane->Veterancy.From_Integer(std::atoi(fields[at]));
-        ++at;
-        if (at < found) plane->GroupNumber = std::atoi(fields[at]);
-        ++at;
+        map_lines::Moving_Fields const read = map_lines::Read_Moving_Fields(fields, found, at, *plane);
+        DirType const facing = read.Facing;
+        MissionType const mission = read.Mission;
+        TagTypeClass* const tag_type = read.Tag;
         if (at < found) plane->RecruitableA = std::atoi(fields[at]) != 0;
         ++at;
         if (at < found) plane->RecruitableB = std::atoi(fields[at]) != 0;
 
         Coord const coord(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
-        // A cell off the map is a failed placement, not the map's spare cell.
-        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
-        // its end (told, each such line would walk every object on the map).
-        if (&Map[cell] == &MapClass::Invalid_Cell()) {
-            off_map.Add(entry);
-            Delete_Unseen(plane);
-            continue;
-        }
-        if (!plane->Unlimbo(coord, facing)) {
-            delete plane;
-            continue;
-        }
+        if (!map_lines::Place(plane, cell, coord, facing, off_map, entry)) continue;
         int strength = int(double(std::clamp(health, 0, 256)) * double(type->Strength) / 256.0);
         if (strength > type->Strength - 3) strength = type->Strength;
         if (strength < 2) strength = 1;

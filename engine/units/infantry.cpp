@@ -396,17 +396,7 @@ void InfantryClass::Read_INI(HXINIClass& ini) {
         coord.Z = Map.Get_Height_GL(coord) + (on_bridge ? BRIDGE_LEPTON_HEIGHT : 0);
 #endif
         soldier->OnBridge = on_bridge;
-        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
-        // its end (told, each such line would walk every object on the map).
-        if (&Map[cell] == &MapClass::Invalid_Cell()) {
-            off_map.Add(entry);
-            Delete_Unseen(soldier);
-            continue;
-        }
-        if (!soldier->Unlimbo(coord, facing)) {
-            delete soldier;
-            continue;
-        }
+        if (!map_lines::Place(soldier, cell, coord, facing, off_map, entry)) continue;
         int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
         if (strength > type->Strength - 3) strength = type->Strength;
         if (strength <= 1) strength = 1;

@@ -405,13 +405,10 @@ void UnitClass::Read_INI(HXINIClass& ini) {
         int const health = std::atoi(fields[2]);
         int at = 3;
         Cell const cell = map_lines::Read_Cell(fields, two_cells, at);
-        DirType const facing = DirType::From_Dir256(Dir256(std::atoi(fields[at++]) & 0xFF));
-        MissionType const mission = MissionClass::Mission_From_Name(fields[at++]);
-        TagTypeClass* const tag_type = TagTypeClass::From_Name(fields[at++]);
-        if (at < found) unit->Veterancy.From_Integer(std::atoi(fields[at]));
-        ++at;
-        if (at < found) unit->GroupNumber = std::atoi(fields[at]);
-        ++at;
+        map_lines::Moving_Fields const read = map_lines::Read_Moving_Fields(fields, found, at, *unit);
+        DirType const facing = read.Facing;
+        MissionType const mission = read.Mission;
+        TagTypeClass* const tag_type = read.Tag;
         bool on_bridge = false;
         if (at < found) on_bridge = std::atoi(fields[at]) != 0;
         ++at;
@@ -427,18 +424,7 @@ void UnitClass::Read_INI(HXINIClass& ini) {
             unit->OnBridge = true;
             coord.Z = Map.Get_Height_GL(coord) + BRIDGE_LEPTON_HEIGHT;
         }
-        // A cell off the map is a failed placement, not the map's spare cell.
-        // Off the map it was never placed: nothing but this reader has seen it, so nothing is told of
-        // its end (told, each such line would walk every object on the map).
-        if (&Map[cell] == &MapClass::Invalid_Cell()) {
-            off_map.Add(entry);
-            Delete_Unseen(unit);
-            continue;
-        }
-        if (!unit->Unlimbo(coord, facing)) {
-            delete unit;
-            continue;
-        }
+        if (!map_lines::Place(unit, cell, coord, facing, off_map, entry)) continue;
         // Wide, from a health held to 0..256: any value outside gives what its bound gives.
         int strength = int((long long)type->Strength * std::clamp(health, 0, 256) / 256);
         if ((long long)strength > (long long)type->Strength - 3) strength = type->Strength;

@@ -40,6 +40,7 @@
 #include "gadgets/tooltip.h"
 #include "graphics/bitfont.h"
 #include "graphics/bittext.h"
+#include "tests/engine/graphics/one_font.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/memory_stream.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
@@ -856,7 +857,7 @@ TEST_F(SavedStrips, TheTypesACameoNamesAreCheckedOnceTheyAreIn) {
 
 // The unit strip shown on a memory sidebar surface: generated cameos of one colour, a darkening
 // overlay of another, no clock, the solid test font.
-struct CameoPicture : Strips {
+struct CameoPicture : Strips, gfxtest::OneFont {
     void SetUp() override {
         Strips::SetUp();
         saved_format = DSurface::PixelFormat;
@@ -884,17 +885,7 @@ struct CameoPicture : Strips {
         Strip::DarkenShapes = reinterpret_cast<ShapeSet const*>(darken.data());
         saved_clock = SidebarClass::ClockShapes;
         SidebarClass::ClockShapes = nullptr;
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
+        ASSERT_TRUE(Put_In_Font(fixtures::font_file_solid()));
         saved_tip = TooltipColor;
         TooltipColor = RGBClass(255, 255, 255);
         tank = Type<UnitTypeClass>("STTANK", u"Tank", 700);
@@ -908,10 +899,7 @@ struct CameoPicture : Strips {
     }
     void TearDown() override {
         TooltipColor = saved_tip;
-        // The printer lets go of the font.
-        delete printer;
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        Take_Out_Font();
         SidebarClass::ClockShapes = saved_clock;
         Strip::DarkenShapes = nullptr;
         CameoDrawer = saved_cameo_drawer;
@@ -962,10 +950,6 @@ struct CameoPicture : Strips {
     ConvertClass* saved_cameo_drawer = nullptr;
     DSurface* saved_surface = nullptr;
     ShapeSet const* saved_clock = nullptr;
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitFont* font = nullptr;
-    BitText* printer = nullptr;
     RGBClass saved_tip;
     gfxtest::FakeDirectDraw dd;
     DSurfacePixelFormat saved_format{};

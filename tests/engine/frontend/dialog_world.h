@@ -161,6 +161,16 @@ protected:
         Steps().push_back(std::move(step));
         PostMessageA(MainWindow, WM_TEST_STEP, 0, 0);
     }
+    // Queues a step that runs once the input of the step before it has been taken: each step posts
+    // the next behind what it posted itself.
+    static void Then_In_Turn(std::function<void()> step) {
+        bool const first = Steps().empty();
+        Steps().push_back([step] {
+            step();
+            if (!Steps().empty()) PostMessageA(MainWindow, WM_TEST_STEP, 0, 0);
+        });
+        if (first) PostMessageA(MainWindow, WM_TEST_STEP, 0, 0);
+    }
 };
 
 

@@ -108,14 +108,7 @@ std::vector<std::u16string> Rows(int id) {
 class KeyboardDialog : public DialogWorld {
 protected:
     // Each step runs once the clicks of the one before have been taken: it is posted behind them.
-    static void Then(std::function<void()> step) {
-        bool const first = dialog_world::Steps().empty();
-        dialog_world::Steps().push_back([step] {
-            step();
-            if (!dialog_world::Steps().empty()) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-        });
-        if (first) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-    }
+    static void Then(std::function<void()> step) { Then_In_Turn(std::move(step)); }
     // The player's key file, whatever case the write folder's system gave its name.
     std::string Player_File() const {
         for (auto const& entry : std::filesystem::directory_iterator(tree.write_dir()))

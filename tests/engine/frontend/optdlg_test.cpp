@@ -857,14 +857,7 @@ TEST_F(OptionDialogs, TheEnhancementsPageSaysTheSlideAndCommitsOnOk) {
 
 class ControlDialogs : public OptionDialogs {
 protected:
-    static void Then(std::function<void()> step) {
-        bool const first = dialog_world::Steps().empty();
-        dialog_world::Steps().push_back([step] {
-            step();
-            if (!dialog_world::Steps().empty()) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-        });
-        if (first) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-    }
+    static void Then(std::function<void()> step) { Then_In_Turn(std::move(step)); }
     void SetUp() override {
         OptionDialogs::SetUp();
         // The in-game dialogs read their controls through the owner-drawn records.

@@ -19,6 +19,7 @@
 #include "graphics/scheme.h"
 #include "graphics/surface.h"
 #include "tests/engine/gadgets/gadget_fixture.h"
+#include "tests/engine/graphics/one_font.h"
 #include "tests/fixtures/font_files.h"
 #include "tests/fixtures/shape_files.h"
 
@@ -70,20 +71,10 @@ std::vector<uint8_t> Arrow_File() {
     return fixtures::make_shape_file(8, 6, frames);
 }
 
-struct Lists : Stage {
+struct Lists : Stage, gfxtest::OneFont {
     void SetUp() override {
         Stage::SetUp();
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = Font_Of_Eleven();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
+        ASSERT_TRUE(Put_In_Font(Font_Of_Eleven()));
         arrows = Arrow_File();
         for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
             palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 3));
@@ -108,9 +99,7 @@ struct Lists : Stage {
         GadgetClass::CurrentColorScheme = saved_name;
         LogicalSurface = saved_surface;
         NormalDrawer = saved_drawer;
-        delete printer;
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        Take_Out_Font();
         Stage::TearDown();
     }
     ShapeSet const* Arrow() const { return reinterpret_cast<ShapeSet const*>(arrows.data()); }
@@ -121,10 +110,6 @@ struct Lists : Stage {
         return texts;
     }
 
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
     std::vector<uint8_t> arrows;
     PaletteClass palette;
     std::unique_ptr<BSurface> surface;

@@ -19,6 +19,7 @@
 #include "graphics/textprint.h"
 #include "graphics/videomode.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/graphics/font_printing.h"
 #include "tests/fixtures/font_files.h"
 
 namespace gadget_text_test {
@@ -89,55 +90,8 @@ TEST(TextFormat, TheOutputIsCutToItsCapacity) {
     EXPECT_EQ(out[0], 0);
 }
 
-constexpr int BACKGROUND = 0x7BEF;
-constexpr unsigned INK = 0x1234;
-
-struct Printing : ::testing::Test {
-    void SetUp() override {
-        DSurfacePixelFormat f{32, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-        DSurface::Set_Pixel_Format(f);
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        surface = std::make_unique<DSurface>(160, 40, true);
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
-        surface->Fill(BACKGROUND);
-    }
-    void TearDown() override {
-        surface.reset();
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        delete printer; // and the font with it
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
-    }
-    std::vector<int> Ink_Columns() {
-        std::vector<int> columns;
-        for (int x = 0; x < surface->Get_Width(); ++x)
-            for (int y = 0; y < surface->Get_Height(); ++y)
-                if (surface->Get_Pixel({x, y}) == int(INK)) {
-                    columns.push_back(x);
-                    break;
-                }
-        return columns;
-    }
-    int Count(int value) {
-        int n = 0;
-        for (int y = 0; y < surface->Get_Height(); ++y)
-            for (int x = 0; x < surface->Get_Width(); ++x) n += surface->Get_Pixel({x, y}) == value ? 1 : 0;
-        return n;
-    }
+struct Printing : gfxtest::FontPrinting {
+    Printing() : FontPrinting(160) {}
     Point2D Clip_Print(char const* text, int width, std::vector<int> const& stops, unsigned flags = 0) {
         std::u16string const t = W(text);
         TRect<int> const window{0, 0, 160, 40};
@@ -145,14 +99,6 @@ struct Printing : ::testing::Test {
         return Vanquel_Clip_Text_Print(U(t), surface.get(), &window, &point, INK, 0, flags, width,
                                        stops.empty() ? nullptr : stops.data(), int(stops.size()));
     }
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    bool saved_focus = false;
-    std::unique_ptr<DSurface> surface;
 };
 
 // Digits of the font measure 3 pixels each and are drawn 4 apart; printed from x 10.

@@ -20,6 +20,7 @@
 #include "graphics/surface.h"
 #include "graphics/textprint.h"
 #include "rules/rules.h"
+#include "tests/engine/graphics/one_font.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/engine/gadgets/gadget_fixture.h"
 #include "tests/fixtures/font_files.h"
@@ -32,20 +33,10 @@ unsigned short const* U16(std::u16string const& text) {
     return reinterpret_cast<unsigned short const*>(text.c_str());
 }
 
-struct Captions : Stage {
+struct Captions : Stage, gfxtest::OneFont {
     void SetUp() override {
         Stage::SetUp();
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
+        ASSERT_TRUE(Put_In_Font(fixtures::font_file_solid()));
         for (int i = 0; i < PaletteClass::COLOR_COUNT; ++i)
             palette[i] = RGBClass((unsigned char)i, (unsigned char)(255 - i), (unsigned char)(i / 3));
         surface = std::make_unique<BSurface>(200, 60, 2);
@@ -68,18 +59,12 @@ struct Captions : Stage {
         GadgetClass::CurrentColorScheme = saved_name;
         LogicalSurface = saved_surface;
         NormalDrawer = saved_drawer;
-        delete printer; // and the font with it
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        Take_Out_Font();
         Stage::TearDown();
     }
     int Pixel(int x, int y) { return *static_cast<unsigned short*>(surface->Lock(Point2D{x, y})); }
     int Normal(int index) const { return static_cast<unsigned short const*>(drawer->MidShadeTable)[index]; }
 
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
     PaletteClass palette;
     std::unique_ptr<BSurface> surface;
     std::unique_ptr<ConvertClass> drawer;

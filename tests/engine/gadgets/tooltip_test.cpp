@@ -19,6 +19,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/videomode.h"
 #include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/graphics/one_font.h"
 #include "tests/fixtures/fake_clock.h"
 #include "tests/fixtures/font_files.h"
 
@@ -185,7 +186,7 @@ TEST_F(Manager, TextsAreCutAndEmptyOnesShowNothing) {
 
 // The game's placement, with the font of the printers' tests: a line is 4 high, digits 3 wide
 // and 4 apart.
-struct Placement : ::testing::Test {
+struct Placement : ::testing::Test, gfxtest::OneFont {
     void SetUp() override {
         saved_tactical = TacticalRect;
         saved_sidebar = SidebarRect;
@@ -193,22 +194,10 @@ struct Placement : ::testing::Test {
         MouseCursor = nullptr;
         TacticalRect = TRect<int>(0, 0, 600, 400);
         SidebarRect = TRect<int>(600, 0, 168, 400);
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
+        ASSERT_TRUE(Put_In_Font(fixtures::font_file_solid()));
     }
     void TearDown() override {
-        delete printer;
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
+        Take_Out_Font();
         TacticalRect = saved_tactical;
         SidebarRect = saved_sidebar;
         MouseCursor = saved_cursor;
@@ -228,10 +217,6 @@ struct Placement : ::testing::Test {
     int box_w = 0, box_h = 0;
     TRect<int> saved_tactical, saved_sidebar;
     BKMouseClass* saved_cursor = nullptr;
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
 };
 
 TEST_F(Placement, BelowTheCursorOrAboveWhenItDoesNotFit) {

@@ -12,7 +12,7 @@
 #include "graphics/dsurface.h"
 #include "graphics/textprint.h"
 #include "graphics/videomode.h"
-#include "tests/engine/graphics/ddraw_fakes.h"
+#include "tests/engine/graphics/font_printing.h"
 #include "tests/engine/graphics/graphics_test.h"
 #include "tests/fixtures/font_files.h"
 
@@ -21,73 +21,8 @@ namespace textprint_test {
 using gfxtest::Text16;
 using gfxtest::U;
 
-constexpr int BACKGROUND = 0x7BEF;
-constexpr unsigned INK = 0x1234;
-
-struct Printing : ::testing::Test {
-    void SetUp() override {
-        gfxtest::Use_565();
-        saved_dd = DirectDrawObject;
-        DirectDrawObject = &dd;
-        saved_focus = GameInFocus;
-        GameInFocus = true;
-        surface = std::make_unique<DSurface>(120, 40, true);
-        saved_font = BitFont::Instance;
-        saved_printer = BitText::Instance;
-        BitFont::Instance = nullptr;
-        printer = new BitText;
-        Release_Font(BitFont::Instance);
-        font = new BitFont(nullptr);
-        std::vector<uint8_t> bytes = fixtures::font_file_solid();
-        RAMFileClass file(bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(font->Load(file));
-        BitFont::Instance = font;
-        BitText::Instance = printer;
-        surface->Fill(BACKGROUND);
-    }
-    void TearDown() override {
-        surface.reset();
-        DirectDrawObject = saved_dd;
-        GameInFocus = saved_focus;
-        delete printer; // and the font with it
-        BitFont::Instance = saved_font;
-        BitText::Instance = saved_printer;
-    }
-    // The lit columns and rows of the ink.
-    std::vector<int> Ink_Columns() {
-        std::vector<int> columns;
-        for (int x = 0; x < surface->Get_Width(); ++x)
-            for (int y = 0; y < surface->Get_Height(); ++y)
-                if (surface->Get_Pixel({x, y}) == int(INK)) {
-                    columns.push_back(x);
-                    break;
-                }
-        return columns;
-    }
-    std::vector<int> Ink_Rows() {
-        std::vector<int> rows;
-        for (int y = 0; y < surface->Get_Height(); ++y)
-            for (int x = 0; x < surface->Get_Width(); ++x)
-                if (surface->Get_Pixel({x, y}) == int(INK)) {
-                    rows.push_back(y);
-                    break;
-                }
-        return rows;
-    }
-    int Count(int value) {
-        int n = 0;
-        for (int y = 0; y < surface->Get_Height(); ++y)
-            for (int x = 0; x < surface->Get_Width(); ++x) n += surface->Get_Pixel({x, y}) == value ? 1 : 0;
-        return n;
-    }
-    BitFont* saved_font = nullptr;
-    BitText* saved_printer = nullptr;
-    BitText* printer = nullptr;
-    BitFont* font = nullptr;
-    gfxtest::FakeDirectDraw dd;
-    IDirectDraw* saved_dd = nullptr;
-    bool saved_focus = false;
-    std::unique_ptr<DSurface> surface;
+struct Printing : gfxtest::FontPrinting {
+    Printing() : FontPrinting(120) {}
 };
 
 TEST_F(Printing, JustificationMovesTheLeftEdgeFromTheWindowsPoint) {

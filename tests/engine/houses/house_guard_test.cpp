@@ -27,6 +27,7 @@
 #include "map/map.h"
 #include "rules/rules.h"
 #include "session/session.h"
+#include "tests/engine/houses/open_ground.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -37,21 +38,11 @@ namespace house_guard_test {
 constexpr int SIDE = 40;
 constexpr int ORIGIN = 25;
 
-struct Guard : RulesWorld {
+struct Guard : tv2test::OpenGround {
+    Guard() : OpenGround(SIDE, "GUARDLAND") {}
     void SetUp() override {
-        RulesWorld::SetUp();
-        tv2test::Make_Map(SIDE, SIDE);
-        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
-        tv2test::Clear_Land();
-        Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) cell->Passability = 0;
-        scenario.Start();
-        ++ScenarioInit;
-        Session.Type = GAME_NORMAL;
+        OpenGround::SetUp();
         Rule->AIBaseSpacing = 1;
-        Land = new HouseTypeClass("GUARDLAND");
-        Land->Side = 0;
-        Own = new HouseClass(Land);
         Own->Static.TechLevel = 10;
     }
     void TearDown() override {
@@ -67,13 +58,7 @@ struct Guard : RulesWorld {
             delete building;
         }
         ScenarioInit = was;
-        Process_Deferred_Deletion();
-        delete Own;
-        Session.Type = GAME_NORMAL;
-        --ScenarioInit;
-        scenario.Stop();
-        Map.Free_Cells();
-        RulesWorld::TearDown();
+        OpenGround::TearDown();
     }
 
     static Cell At(int x, int y) { return Cell(short(x + ORIGIN), short(y + ORIGIN)); }
@@ -140,9 +125,6 @@ struct Guard : RulesWorld {
         for (Cell const& c : cells) list.Add(c);
     }
 
-    tv2test::ScenarioInPlay scenario;
-    HouseTypeClass* Land = nullptr;
-    HouseClass* Own = nullptr;
     std::vector<BuildingClass*> Loose;
     std::vector<BuildingTypeClass*> Offered;
 };

@@ -26,6 +26,7 @@
 #include "session/session.h"
 #include "units/unit.h"
 #include "units/unittype.h"
+#include "tests/engine/houses/open_ground.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/fixtures/demo40_ground.h"
 #include "tests/engine/rules/rules_test_support.h"
@@ -149,35 +150,18 @@ TEST(SiteClamp, HoldsTheCellInsideTheRectangle) {
 constexpr int SIDE = 40;
 constexpr int ORIGIN = 25;
 
-struct Sites : RulesWorld {
+struct Sites : tv2test::OpenGround {
+    Sites() : OpenGround(SIDE, "SITELAND") {}
     void SetUp() override {
-        RulesWorld::SetUp();
-        tv2test::Make_Map(SIDE, SIDE);
-        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
-        tv2test::Clear_Land();
-        // Every cell open ground.
-        Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) cell->Passability = 0;
-        scenario.Start();
-        ++ScenarioInit;
-        Session.Type = GAME_NORMAL;
+        OpenGround::SetUp();
         Rule->AIBaseSpacing = 2;
-        Land = new HouseTypeClass("SITELAND");
-        Land->Side = 0;
-        Own = new HouseClass(Land);
         ASSERT_GE(Own->ID, 0);
         ASSERT_LT(Own->ID, 32);
         Bit = 1u << Own->ID;
     }
     void TearDown() override {
         for (int i = Buildings.Count() - 1; i >= 0; i--) Gone(Buildings[i]);
-        Process_Deferred_Deletion();
-        delete Own;
-        Session.Type = GAME_NORMAL;
-        --ScenarioInit;
-        scenario.Stop();
-        Map.Free_Cells();
-        RulesWorld::TearDown();
+        OpenGround::TearDown();
     }
     BuildingTypeClass* Type(char const* id, char const* foundation = "2x2") {
         BuildingTypeClass* type = BuildingTypeClass::Find_Or_Make(id);
@@ -224,9 +208,6 @@ struct Sites : RulesWorld {
         for (Cell const& c : cells) list.Add(c);
     }
 
-    tv2test::ScenarioInPlay scenario;
-    HouseTypeClass* Land = nullptr;
-    HouseClass* Own = nullptr;
     unsigned Bit = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "session/session.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
+#include "tests/engine/houses/open_ground.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -37,23 +38,12 @@ namespace house_walls_test {
 constexpr int SIDE = 40;
 constexpr int ORIGIN = 25;
 
-struct Walls : RulesWorld {
+struct Walls : tv2test::OpenGround {
+    Walls() : OpenGround(SIDE, "WALLLAND") {}
     void SetUp() override {
-        RulesWorld::SetUp();
-        tv2test::Make_Map(SIDE, SIDE);
-        Map.Set_Local_Dimensions(TRect<int>(0, 0, SIDE, SIDE));
-        tv2test::Clear_Land();
+        OpenGround::SetUp();
         Map.Reset_Iterator();
-        while (CellClass* cell = Map.Iterate()) {
-            cell->Passability = 0;
-            cell->Land = LAND_CLEAR;
-        }
-        scenario.Start();
-        ++ScenarioInit;
-        Session.Type = GAME_NORMAL;
-        Land = new HouseTypeClass("WALLLAND");
-        Land->Side = 0;
-        Own = new HouseClass(Land);
+        while (CellClass* cell = Map.Iterate()) cell->Land = LAND_CLEAR;
         Wall = Type("WWALL");
         Wall->Wall = true;
         Across = Type("WGATEEW", "3x1");
@@ -79,13 +69,8 @@ struct Walls : RulesWorld {
         ScenarioInit = was;
         Process_Deferred_Deletion();
         for (HouseClass* house : Others) delete house;
-        delete Own;
         PlayerPtr = nullptr;
-        Session.Type = GAME_NORMAL;
-        --ScenarioInit;
-        scenario.Stop();
-        Map.Free_Cells();
-        RulesWorld::TearDown();
+        OpenGround::TearDown();
     }
 
     static Cell At(int x, int y) { return Cell(short(x + ORIGIN), short(y + ORIGIN)); }
@@ -143,9 +128,6 @@ struct Walls : RulesWorld {
     BaseNodeClass W(int x, int y) const { return BaseNodeClass(Index(Wall), At(x, y)); }
     BaseNodeClass G(int x, int y) const { return BaseNodeClass(Index(Across), At(x, y)); }
 
-    tv2test::ScenarioInPlay scenario;
-    HouseTypeClass* Land = nullptr;
-    HouseClass* Own = nullptr;
     std::vector<HouseClass*> Others;
     std::vector<TerrainClass*> Trees;
     BuildingTypeClass* Wall = nullptr;

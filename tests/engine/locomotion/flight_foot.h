@@ -3,11 +3,18 @@
 // notices the locomotors hand it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <vector>
 
 #include "display/mouse.h"
+#include "foundation/globals.h"
 #include "locomotion/loco.h"
+#include "save/swizzle.h"
 #include "tests/engine/locomotion/step_foot.h"
+#include "tests/fixtures/memory_stream.h"
+#include "units/atracker.h"
 #include "winerror.h"
 
 namespace tv2test {
@@ -108,5 +115,45 @@ public:
     std::vector<AbstractClass*> Destinations;
     int Deleted = 0;
 };
+
+// A flight saved after every tenth of its first `saved` frames and loaded into a fresh locomotor
+// goes on for a hundred frames as the unsaved flight did. `start` makes the locomotor and sets it
+// going (from frame 100), `run` plays frames and `row` is one frame's state of the object and
+// locomotor.
+template <class Locomotor, class Start, class Run, class Row>
+void Expect_Record_Gives_Same_Flight(Start start, Run run, Row row, int saved = 300) {
+    std::vector<std::string> straight;
+    {
+        Frame = 100;
+        Locomotor* loco = start();
+        for (int i = 0; i < 400; ++i) {
+            run(1);
+            straight.push_back(row(*static_cast<FlightFoot*>(loco->DrivenObject), *loco));
+        }
+        AircraftTracker.Clear();
+    }
+    for (int at = 0; at < saved; at += 10) {
+        Frame = 100;
+        Locomotor* loco = start();
+        FlightFoot* const foot = static_cast<FlightFoot*>(loco->DrivenObject);
+        run(at);
+        MemoryStream stream;
+        ASSERT_EQ(loco->Save(&stream, FALSE), S_OK);
+        stream.rewind();
+        Locomotor* copy = new Locomotor;
+        copy->AddRef();
+        ASSERT_EQ(copy->Load(&stream), S_OK);
+        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(foot)), foot);
+        Swizzler.Process_Tables();
+        Swizzler.Registrations.Clear();
+        ASSERT_EQ(copy->DrivenObject, foot);
+        foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
+        for (int i = 0; i < 100; ++i) {
+            run(1);
+            ASSERT_EQ(row(*foot, *copy), straight[size_t(at + i)]) << at << " " << i;
+        }
+        AircraftTracker.Clear();
+    }
+}
 
 } // namespace tv2test

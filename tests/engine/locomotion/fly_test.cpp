@@ -616,39 +616,13 @@ TEST_F(Flying, ACivilianCarriedOffTheMapMarksItsHouseEvacuated) {
 }
 
 TEST_F(Flying, TheRecordGivesTheSameFlight) {
-    // Saved and loaded at every tenth frame, the next hundred frames are those of the unsaved run.
-    std::vector<std::string> straight;
-    {
-        FlyLocomotionClass* fly = Aircraft(Centre(10, 30, 0));
-        fly->Move_To(Centre(25, 34));
-        for (int i = 0; i < 400; ++i) {
-            Run(1);
-            straight.push_back(Row(*Foot, *fly));
-        }
-        AircraftTracker.Clear();
-    }
-    for (int at = 0; at < 300; at += 10) {
-        Frame = 100;
-        FlyLocomotionClass* fly = Aircraft(Centre(10, 30, 0));
-        fly->Move_To(Centre(25, 34));
-        Run(at);
-        tv2test::MemoryStream stream;
-        ASSERT_EQ(fly->Save(&stream, FALSE), S_OK);
-        stream.rewind();
-        FlyLocomotionClass* copy = new FlyLocomotionClass;
-        copy->AddRef();
-        ASSERT_EQ(copy->Load(&stream), S_OK);
-        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Foot)), Foot);
-        Swizzler.Process_Tables();
-        Swizzler.Registrations.Clear();
-        ASSERT_EQ(copy->DrivenObject, Foot);
-        Foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
-        for (int i = 0; i < 100; ++i) {
-            Run(1);
-            ASSERT_EQ(Row(*Foot, *copy), straight[size_t(at + i)]) << at << " " << i;
-        }
-        AircraftTracker.Clear();
-    }
+    tv2test::Expect_Record_Gives_Same_Flight<FlyLocomotionClass>(
+        [this] {
+            FlyLocomotionClass* fly = Aircraft(Centre(10, 30, 0));
+            fly->Move_To(Centre(25, 34));
+            return fly;
+        },
+        [this](int frames) { Run(frames); }, Row);
 }
 
 TEST_F(Flying, AnOutOfRangeSpeedLoadsAsALanding) {

@@ -255,36 +255,8 @@ TEST_F(Airspace, TheRecordGivesTheSameCourse) {
     Coord const from = Centre(20, 20);
     Coord const to = Centre(36, 28);
     unsigned const facing = walkstep::Direction_To(from, to).Raw;
-    std::vector<std::string> straight;
-    {
-        RocketLocomotionClass* rocket = Rocket(from, to, facing);
-        for (int i = 0; i < 300; ++i) {
-            Run(1);
-            straight.push_back(Rocket_Row(*Foot, *rocket));
-        }
-        AircraftTracker.Clear();
-    }
-    for (int at = 0; at < 200; at += 10) {
-        Frame = 100;
-        RocketLocomotionClass* rocket = Rocket(from, to, facing);
-        Run(at);
-        tv2test::MemoryStream stream;
-        ASSERT_EQ(rocket->Save(&stream, FALSE), S_OK);
-        stream.rewind();
-        RocketLocomotionClass* copy = new RocketLocomotionClass;
-        copy->AddRef();
-        ASSERT_EQ(copy->Load(&stream), S_OK);
-        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Foot)), Foot);
-        Swizzler.Process_Tables();
-        Swizzler.Registrations.Clear();
-        ASSERT_EQ(copy->DrivenObject, Foot);
-        Foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
-        for (int i = 0; i < 100; ++i) {
-            Run(1);
-            ASSERT_EQ(Rocket_Row(*Foot, *copy), straight[size_t(at + i)]) << at << " " << i;
-        }
-        AircraftTracker.Clear();
-    }
+    tv2test::Expect_Record_Gives_Same_Flight<RocketLocomotionClass>(
+        [&] { return Rocket(from, to, facing); }, [this](int frames) { Run(frames); }, Rocket_Row, 200);
 }
 
 TEST_F(Airspace, AnUnknownPhaseExplodesTheMissile) {
@@ -598,38 +570,13 @@ TEST_F(Airspace, PowerOffChangesNothingInTheFlight) {
 }
 
 TEST_F(Airspace, TheRecordGivesTheSameHop) {
-    std::vector<std::string> straight;
-    {
-        JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
-        jet->Move_To(Centre(27, 24));
-        for (int i = 0; i < 400; ++i) {
-            Run(1);
-            straight.push_back(Jet_Row(*Foot, *jet));
-        }
-        AircraftTracker.Clear();
-    }
-    for (int at = 0; at < 300; at += 10) {
-        Frame = 100;
-        JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
-        jet->Move_To(Centre(27, 24));
-        Run(at);
-        tv2test::MemoryStream stream;
-        ASSERT_EQ(jet->Save(&stream, FALSE), S_OK);
-        stream.rewind();
-        JumpjetLocomotionClass* copy = new JumpjetLocomotionClass;
-        copy->AddRef();
-        ASSERT_EQ(copy->Load(&stream), S_OK);
-        Swizzler.Here_I_Am(LONGLONG(reinterpret_cast<uintptr_t>(Foot)), Foot);
-        Swizzler.Process_Tables();
-        Swizzler.Registrations.Clear();
-        ASSERT_EQ(copy->DrivenObject, Foot);
-        Foot->Locomotor.Attach(static_cast<ILocomotion*>(copy));
-        for (int i = 0; i < 100; ++i) {
-            Run(1);
-            ASSERT_EQ(Jet_Row(*Foot, *copy), straight[size_t(at + i)]) << at << " " << i;
-        }
-        AircraftTracker.Clear();
-    }
+    tv2test::Expect_Record_Gives_Same_Flight<JumpjetLocomotionClass>(
+        [this] {
+            JumpjetLocomotionClass* jet = Jumper(Centre(20, 20, 0));
+            jet->Move_To(Centre(27, 24));
+            return jet;
+        },
+        [this](int frames) { Run(frames); }, Jet_Row);
 }
 
 TEST_F(Airspace, AnUnknownStateLoadsAsADescent) {

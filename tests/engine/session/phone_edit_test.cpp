@@ -30,7 +30,7 @@
 
 namespace phone_edit_test {
 
-using dialog_world::DialogWorld;
+using dialog_world::DemoBoxWorld;
 using dialog_world::Templates;
 
 enum : int {
@@ -102,17 +102,10 @@ std::vector<std::string> Book() {
     return book;
 }
 
-class PhoneBook : public DialogWorld {
+class PhoneBook : public DemoBoxWorld {
 protected:
     // Each step runs once the input of the one before has been taken: it is posted behind it.
-    static void Then(std::function<void()> step) {
-        bool const first = dialog_world::Steps().empty();
-        dialog_world::Steps().push_back([step] {
-            step();
-            if (!dialog_world::Steps().empty()) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-        });
-        if (first) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-    }
+    static void Then(std::function<void()> step) { Then_In_Turn(std::move(step)); }
     // A step for the dialog that has control `id`: it waits until that dialog is the top one, as
     // a player waits for it to come up. It looks again from a timer, which comes only once the
     // queue is empty, so that a closing dialog's loop gets to see its result.
@@ -149,14 +142,7 @@ protected:
             0);
     }
     void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
+        DemoBoxWorld::SetUp();
         tv2test::CsfFile strings;
         for (auto const& [name, text] : std::vector<std::pair<std::string, std::u16string>>{
                  {"TXT_NONAME", u"NO NAME"},
@@ -186,9 +172,7 @@ protected:
         StringTable::Unload();
         FoundationFiles = nullptr;
         Seen.Messages.clear();
-        MouseCursor = saved_mouse;
-        delete mouse;
-        DialogWorld::TearDown();
+        DemoBoxWorld::TearDown();
     }
     static void Clear_Book() {
         for (int i = 0; i < Session.PhoneBook.Count(); i++) delete Session.PhoneBook[i];
@@ -221,8 +205,6 @@ protected:
 
     tv2test::GameTree tree{false, true};
     SerialSettingsType saved_defaults;
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
 };
 
 TEST_F(PhoneBook, EntriesListByNameThenNumber) {

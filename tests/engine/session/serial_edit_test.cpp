@@ -33,7 +33,7 @@
 
 namespace serial_edit_test {
 
-using dialog_world::DialogWorld;
+using dialog_world::DemoBoxWorld;
 using dialog_world::Templates;
 
 enum : int {
@@ -110,26 +110,12 @@ std::vector<std::string> Init_Strings() {
     return strings;
 }
 
-class SerialSettings : public DialogWorld {
+class SerialSettings : public DemoBoxWorld {
 protected:
     // Each step runs once the input of the one before has been taken: it is posted behind it.
-    static void Then(std::function<void()> step) {
-        bool const first = dialog_world::Steps().empty();
-        dialog_world::Steps().push_back([step] {
-            step();
-            if (!dialog_world::Steps().empty()) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-        });
-        if (first) PostMessageA(MainWindow, dialog_world::WM_TEST_STEP, 0, 0);
-    }
+    static void Then(std::function<void()> step) { Then_In_Turn(std::move(step)); }
     void SetUp() override {
-        DialogWorld::SetUp();
-        Templates() = tv2demo::Demo_Dialog_Templates();
-        GameActive = false;
-        ReadyToQuit = 0;
-        mouse = new BKMouseClass(nullptr, nullptr);
-        while (mouse->Get_Mouse_State() < 0) mouse->Show_Mouse();
-        saved_mouse = MouseCursor;
-        MouseCursor = mouse;
+        DemoBoxWorld::SetUp();
         // The texts the dialog builds its entries from, as the demo's string file gives them.
         tv2test::CsfFile strings;
         for (auto const& [name, text] : std::vector<std::pair<std::string, std::u16string>>{
@@ -169,9 +155,7 @@ protected:
         StringTable::Unload();
         FoundationFiles = nullptr;
         Seen.Messages.clear();
-        MouseCursor = saved_mouse;
-        delete mouse;
-        DialogWorld::TearDown();
+        DemoBoxWorld::TearDown();
     }
     static void Clear_Init_Strings() {
         for (int i = 0; i < Session.InitStrings.Count(); i++) delete[] Session.InitStrings[i];
@@ -219,8 +203,6 @@ protected:
 
     tv2test::GameTree tree{false, true};
     int terminal = -1;
-    BKMouseClass* mouse = nullptr;
-    BKMouseClass* saved_mouse = nullptr;
 };
 
 TEST_F(SerialSettings, UnsetPortLineAndSpeedOpenAsTheSecondPortAtFullSpeed) {
