@@ -140,7 +140,9 @@ TEST_P(DemoAI, TheTakeoverMakesThePlayersHouseTheComputersBeforeTheFirstFrame) {
     std::string const line = "game: -DEMOAI: DemoHouse plays as the computer\n";
     size_t const at = log.find(line);
     EXPECT_EQ(at != std::string::npos, takeover) << log;
-    if (at != std::string::npos) EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    if (at != std::string::npos) {
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    }
     bool human = true, computer = true;
     Play(
         30, [&] { (own->Is_Human_Player() ? computer : human) = false; }, [] { return false; });

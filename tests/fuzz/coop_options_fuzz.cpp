@@ -35,8 +35,9 @@ std::string const COOP_OPTIONS_LIST =
 MPCooperative& Coop_Options_Mode() {
     static bool ready = false;
     if (!ready && Scen == nullptr) Scen = new ScenarioClass;
-    // Kept here as well: the countries' list does not own its entries.
-    static HouseTypeClass* countries[3] = {};
+    // Kept here as well, for the leak check at exit: the countries' list does not own its entries.
+    // Nothing reads the array, so it is marked for the compiler to keep.
+    [[gnu::used]] static HouseTypeClass* countries[3] = {};
     if (!ready) {
         char const* const names[3] = {"Alpha", "Beta", "Gamma"};
         for (int i = 0; i < 3; i++) countries[i] = new HouseTypeClass(names[i]);

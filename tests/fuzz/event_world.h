@@ -128,7 +128,7 @@ void Start_Game() {
 
 // The game's players named in house order, one more seated for each name past the two it has,
 // each at its own node (0x10 plus its house).
-void Name_Players(std::initializer_list<char16_t const*> names) {
+inline void Name_Players(std::initializer_list<char16_t const*> names) {
     int house = 0;
     for (char16_t const* name : names) {
         if (house >= Session.Players.Count()) {

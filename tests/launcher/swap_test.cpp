@@ -264,7 +264,7 @@ TEST(BuildTree, NamedProgramsAreThoseOfTheRunningProgramsTree) {
     ASSERT_EQ(root.back(), '/');
     EXPECT_EQ(access((root + "CMakeCache.txt").c_str(), F_OK), 0) << root;
     EXPECT_EQ(tv2test::self_dir().rfind(root, 0), 0u) << tv2test::self_dir() << " is not in " << root;
-    for (std::string const program : {std::string(TV2_NATIVE_PROGRAM), std::string(ONE_GAME_TEST_PROGRAM)}) {
+    for (std::string const& program : {std::string(TV2_NATIVE_PROGRAM), std::string(ONE_GAME_TEST_PROGRAM)}) {
         EXPECT_EQ(program.rfind(root, 0), 0u) << program << " is not in " << root;
         EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
     }

@@ -243,9 +243,10 @@ struct DockRun : tv2test::UnitsWorld {
         for (TechnoClass* techno : Users) {
             for (int i = 0; i < techno->Links.Length(); i++) {
                 TechnoClass* const link = techno->Links[i];
-                if (link != nullptr)
+                if (link != nullptr) {
                     ASSERT_TRUE(link->ContainsLink(techno))
                         << "frame " << frame << ": one-sided from " << Index_Of(techno);
+                }
             }
         }
     }

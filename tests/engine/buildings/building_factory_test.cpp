@@ -1477,7 +1477,9 @@ TEST_F(Factories, TheProductionModeFollowsMoneyAgainstTheCutoff) {
             }
         }
         Random2Class expected = Scen->RandomNumber;
-        if (row.draw >= 0) ASSERT_EQ(expected(0, 1), row.draw);
+        if (row.draw >= 0) {
+            ASSERT_EQ(expected(0, 1), row.draw);
+        }
         Computer->ProductionMode = row.mode;
         Computer->Balance = row.money;
         Computer->Update_Production_Mode(row.building ? RTTI_BUILDING : RTTI_UNIT);

@@ -565,8 +565,9 @@ TEST_F(BuildingRadio, SeededTrafficKeepsEveryContactMutualAndEveryDockOwn) {
         for (TechnoClass* techno : everyone) {
             for (int i = 0; i < techno->Links.Length(); i++) {
                 TechnoClass* const link = techno->Links[i];
-                if (link != nullptr)
+                if (link != nullptr) {
                     EXPECT_TRUE(link->ContainsLink(techno)) << "frame " << frame << ": one-sided";
+                }
             }
         }
         for (BuildingClass* building : pads) {
@@ -574,7 +575,9 @@ TEST_F(BuildingRadio, SeededTrafficKeepsEveryContactMutualAndEveryDockOwn) {
             for (int i = 0; i < building->Links.Length(); i++)
                 if (building->Links[i] != nullptr)
                     docks.push_back(building->Docking_Coord(building->Links[i]));
-            if (docks.size() == 2) EXPECT_NE(docks[0], docks[1]) << "frame " << frame << ": two on one dock";
+            if (docks.size() == 2) {
+                EXPECT_NE(docks[0], docks[1]) << "frame " << frame << ": two on one dock";
+            }
         }
     };
 

@@ -516,14 +516,18 @@ TEST_F(BuildingService, SeededDockingKeepsEveryContactMutual) {
                 ASSERT_EQ(dock.building->Links.Length(), dock.slots) << frame;
                 for (int i = 0; i < dock.building->Links.Length(); ++i) {
                     TechnoClass* const user = dock.building->Links[i];
-                    if (user != nullptr) ASSERT_TRUE(user->ContainsLink(dock.building)) << frame;
+                    if (user != nullptr) {
+                        ASSERT_TRUE(user->ContainsLink(dock.building)) << frame;
+                    }
                 }
             }
         }
         for (TechnoClass* user : users) {
             for (int i = 0; i < user->Links.Length(); ++i) {
                 TechnoClass* const other = user->Links[i];
-                if (other != nullptr) ASSERT_TRUE(other->ContainsLink(user)) << frame;
+                if (other != nullptr) {
+                    ASSERT_TRUE(other->ContainsLink(user)) << frame;
+                }
             }
         }
     };

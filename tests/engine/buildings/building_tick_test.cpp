@@ -595,7 +595,9 @@ TEST_F(BuildingTick, AWarpedBuildingKeepsOnlyItsFirstStepsAndDropsItsTarget) {
         ASSERT_EQ(::Anims.Count() - before, c.sparkles) << c.occupants << " at " << c.frame;
         if (c.sparkles > 0) {
             EXPECT_EQ(::Anims[::Anims.Count() - 1]->Type, Rule->ChronoSparkle1);
-            if (c.z_adjust != 0) EXPECT_EQ(::Anims[::Anims.Count() - 1]->ZAdjust, c.z_adjust);
+            if (c.z_adjust != 0) {
+                EXPECT_EQ(::Anims[::Anims.Count() - 1]->ZAdjust, c.z_adjust);
+            }
         }
     }
     building->BeingWarpedOut = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,7 +105,8 @@ struct BuildingWorld : RulesWorld {
     void Theater_Row(int theater, char letter, char const* extension) {
         Theaters[theater].Letter = letter;
         std::memset(Theaters[theater].Extension, 0, sizeof Theaters[theater].Extension);
-        std::strncpy(Theaters[theater].Extension, extension, sizeof Theaters[theater].Extension - 1);
+        size_t const room = sizeof Theaters[theater].Extension - 1;
+        std::memcpy(Theaters[theater].Extension, extension, std::min(std::strlen(extension), room));
     }
 
     // The files, as an archive of the game folder, opened and cached: the base edition takes art

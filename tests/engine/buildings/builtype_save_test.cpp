@@ -212,7 +212,9 @@ TEST_F(BuildingRecord, ADockCountOfTheImageOutsideTheSlotsIsRefused) {
         HRESULT const result = Load(loaded, record);
         std::string const log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(SUCCEEDED(result), c.loads) << c.count;
-        if (c.loads) EXPECT_EQ(loaded.NumberOfDocks, c.count);
+        if (c.loads) {
+            EXPECT_EQ(loaded.NumberOfDocks, c.count);
+        }
         EXPECT_EQ(log.find("NumberOfDocks " + std::to_string(c.count) + "; the record is refused") !=
                       std::string::npos,
                   !c.loads)

@@ -73,7 +73,9 @@ TEST_F(Bolts, ABoltIsDrawnOnSeventeenFramesAndThenRemovedOnOrOffTheView) {
             lifetimes.push_back(bolt->Lifetime);
             EBolt::Update_All();
             ++updates;
-            if (EBoltArray.Count() > 0) EXPECT_EQ(bolt->Phase, phase + updates) << c.Name;
+            if (EBoltArray.Count() > 0) {
+                EXPECT_EQ(bolt->Phase, phase + updates) << c.Name;
+            }
         }
         EXPECT_EQ(updates, 17) << c.Name;
         EXPECT_EQ(lifetimes.front(), 65536);
@@ -261,7 +263,9 @@ TEST_F(Bolts, ABoltWhoseVehicleGoesOrIsSavedStaysFrozenUntilItsDrawsAreDone) {
             if (saved) gun->Muzzle = Coord(900, 900, 0);
             EBolt::Update_All();
             ++updates;
-            if (EBoltArray.Count() > 0) EXPECT_EQ(bolt->Start, Coord(700, 500, 50));
+            if (EBoltArray.Count() > 0) {
+                EXPECT_EQ(bolt->Start, Coord(700, 500, 50));
+            }
         }
         EXPECT_EQ(updates, 17) << (saved ? "saved" : "gone");
         delete target;

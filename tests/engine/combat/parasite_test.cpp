@@ -302,7 +302,9 @@ TEST_F(ParasiteWorld, OnlyANavalParasiteMayComeOutOverWaterAndNobodyWithoutAVict
         cell.Land = c.land;
         Rider->Naval = c.naval;
         EXPECT_EQ(link->CanExistOnVictimCell(), c.out) << c.land << " " << c.naval;
-        if (c.out) EXPECT_EQ(link->Get_Exit_Coord(), tank->Center_Coord());
+        if (c.out) {
+            EXPECT_EQ(link->Get_Exit_Coord(), tank->Center_Coord());
+        }
     }
     cell.Land = before;
     Rider->Naval = false;
@@ -362,7 +364,9 @@ TEST_F(SquidWorld, ASquidGrabsRollsAndStrikesOnItsRoundUntilTheShipReachesLand) 
             strikes.push_back(update);
         }
         int const state = int(link->GrappleState);
-        if (update == 1) EXPECT_EQ(state, GRAPPLE_GRAB);
+        if (update == 1) {
+            EXPECT_EQ(state, GRAPPLE_GRAB);
+        }
         if ((state == GRAPPLE_ROLL_MINUS || state == GRAPPLE_ROLL_PLUS) && state != last_state &&
             last_state != GRAPPLE_ROLL_MINUS && last_state != GRAPPLE_ROLL_PLUS)
             roll_starts.push_back(update);

@@ -722,8 +722,9 @@ void SpawnWorld::Carriers_Against_The_Model() {
                     int const heights[5] = {0, 10, 19, 20, 40};
                     int const h = heights[pick(0, 4)];
                     AircraftClass* spawn = spawn_of(i);
-                    if (spawn != nullptr && !spawn->IsInLimbo)
+                    if (spawn != nullptr && !spawn->IsInLimbo) {
                         ASSERT_NO_FATAL_FAILURE(Hover_Over(spawn, carrier, h));
+                    }
                     events << "H " << i << " " << h << ";";
                 } else if (what == 10) {
                     int const k = pick(1, 2);

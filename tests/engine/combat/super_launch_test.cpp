@@ -860,7 +860,9 @@ void Cells_Against_The_Model(LaunchWorld& world, std::string const& world_file) 
             Cells hit;
             for (InfantryClass* man : men) {
                 if (man->Strength != 1000) hit.emplace_back(man->Location.X / 256, man->Location.Y / 256);
-                if (man->Strength != 1000) EXPECT_EQ(man->Strength, 900) << text;
+                if (man->Strength != 1000) {
+                    EXPECT_EQ(man->Strength, 900) << text;
+                }
             }
             std::sort(hit.begin(), hit.end());
             EXPECT_EQ(hit, expected) << text;

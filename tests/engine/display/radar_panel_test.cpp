@@ -715,7 +715,9 @@ TEST_F(Names, ThePageListsEveryMultiplayerHouseWithItsKills) {
         EXPECT_EQ(kills.At, (Point2D{154, rows[r].y}));
         EXPECT_EQ(name.Style, rows[r].style);
         EXPECT_EQ(kills.Style, rows[r].style | 0x200);
-        if (r != 1) EXPECT_EQ(name.Scheme, rows[r].scheme);
+        if (r != 1) {
+            EXPECT_EQ(name.Scheme, rows[r].scheme);
+        }
     }
     delete scheme;
 }

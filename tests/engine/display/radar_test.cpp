@@ -588,7 +588,7 @@ TEST_F(RadarDots, TheFinalColourFollowsFogShroudOwnerAndCombatFlash) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        ground_cell.VisFlags = c.under == SHROUDED ? 0 : CellClass::VIS_MAPPED;
+        ground_cell.VisFlags = c.under == SHROUDED ? 0u : unsigned(CellClass::VIS_MAPPED);
         ground_cell.FriendlyGapCount = c.under == FOGGED ? 1 : 0;
         if (c.on != nullptr) {
             c.on->RadarFlashTimer = c.flash;
@@ -729,8 +729,9 @@ TEST_F(RadarPanel, MovingTheViewReplotsTheOldBoxAndDrawsTheNewOneAndTheBorder) {
         Point2D const local{q.X - image.X, q.Y - image.Y};
         unsigned const plain = unsigned(Map.BackgroundSurface->Get_Pixel(local)) & 0xFFFF;
         ASSERT_EQ(unsigned(Map.RadarSurface->Get_Pixel(local)) & 0xFFFF, plain) << q.X << "," << q.Y;
-        if (!On_Outline(now, q) && !On_Outline(border, q))
+        if (!On_Outline(now, q) && !On_Outline(border, q)) {
             ASSERT_EQ(Sidebar_At(q.X, q.Y), plain) << q.X << "," << q.Y;
+        }
     }
     for (Point2D const& q : Outline(now)) ASSERT_EQ(Sidebar_At(q.X, q.Y), box) << q.X << "," << q.Y;
     for (Point2D const& q : Outline(border)) ASSERT_EQ(Sidebar_At(q.X, q.Y), box) << q.X << "," << q.Y;
@@ -759,7 +760,9 @@ TEST_F(RadarPanel, AViewLargerThanThePictureIsOutlinedOnThePictureOnly) {
         for (int x = 0; x < sidebar->Get_Width(); ++x) {
             bool const inside =
                 x >= border.X && y >= border.Y && x < border.X + border.Width && y < border.Y + border.Height;
-            if (!inside) ASSERT_NE(Sidebar_At(x, y), green) << x << "," << y;
+            if (!inside) {
+                ASSERT_NE(Sidebar_At(x, y), green) << x << "," << y;
+            }
         }
     // The box's sides that fall on the picture are drawn, its top and bottom on the picture's edge.
     TRect<int> const shown = Intersect(box, image);

@@ -216,8 +216,12 @@ struct WaypointClicks : RealClicks {
     }
     ActionType Click(Cell const& cell) {
         ActionType const action = Map.What_Action(cell, nullptr, false);
-        if (action == ACTION_PLACE_WAYPOINT) EXPECT_TRUE(Human->Place_Waypoint(Cell_Centre(cell, 8)));
-        if (action == ACTION_LOOP_WAYPOINT_PATH) EXPECT_TRUE(Human->Select_Waypoint(Cell_Centre(cell)));
+        if (action == ACTION_PLACE_WAYPOINT) {
+            EXPECT_TRUE(Human->Place_Waypoint(Cell_Centre(cell, 8)));
+        }
+        if (action == ACTION_LOOP_WAYPOINT_PATH) {
+            EXPECT_TRUE(Human->Select_Waypoint(Cell_Centre(cell)));
+        }
         return action;
     }
     BKKeyboardClass keys;

@@ -218,7 +218,9 @@ TEST_F(RadarEvents, TheSquareClosesInTurnsSquareAndLivesForItsKind) {
         ASSERT_GE(e.Radius, 4.0f);
         ASSERT_GE(e.ColorPhase, 0.0f);
         ASSERT_LE(e.ColorPhase, 1.0f);
-        if (pass < 33) ASSERT_GT(e.Radius, 4.0f) << pass;
+        if (pass < 33) {
+            ASSERT_GT(e.Radius, 4.0f) << pass;
+        }
     }
     EXPECT_FLOAT_EQ(e.Radius, 4.0f);
     int passes = 0;
@@ -375,10 +377,18 @@ TEST_F(RadarEvents, KindsDrawTheirOwnColoursOrNothing) {
         }
         RadarEventClass const& e = Newest();
         unsigned const packed[2] = {e.Get_Max_Color(), e.Get_Min_Color()};
-        if (want == magenta) EXPECT_EQ(packed[0], 0xFF00FFu);
-        if (want == yellow) EXPECT_EQ(packed[0], 0xFFFF00u);
-        if (want == cyan) EXPECT_EQ(packed[1], 0x008080u);
-        if (want == nullptr) EXPECT_EQ(packed[0] | packed[1], 0u) << kind;
+        if (want == magenta) {
+            EXPECT_EQ(packed[0], 0xFF00FFu);
+        }
+        if (want == yellow) {
+            EXPECT_EQ(packed[0], 0xFFFF00u);
+        }
+        if (want == cyan) {
+            EXPECT_EQ(packed[1], 0x008080u);
+        }
+        if (want == nullptr) {
+            EXPECT_EQ(packed[0] | packed[1], 0u) << kind;
+        }
     }
 }
 

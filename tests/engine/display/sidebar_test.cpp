@@ -570,7 +570,9 @@ TEST_F(PowerBar, AtRestTheBarBlinksFiveTimesEachStateThreeTicksAndNotWhileMoving
     // A step every tick while moving: the count stays.
     for (int step = 0; step < 41; ++step) {
         Tick(6);
-        if (Map.IsPowerUpdating) EXPECT_EQ(Map.FlashCount, 10);
+        if (Map.IsPowerUpdating) {
+            EXPECT_EQ(Map.FlashCount, 10);
+        }
     }
     ASSERT_FALSE(Map.IsPowerUpdating);
     Map.Flash_Power();

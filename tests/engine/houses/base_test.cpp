@@ -142,7 +142,9 @@ TEST_F(BasePlan, ANodeIsBuiltByItsOwnBuildingOnItsOwnCell) {
         Plan().Nodes.Add(BaseNodeClass(c.type, c.node));
         BuildingClass* const found = Plan().Get_Building(0);
         EXPECT_EQ(found != nullptr, c.builds);
-        if (found != nullptr) EXPECT_EQ(found->Get_Cell(), c.node);
+        if (found != nullptr) {
+            EXPECT_EQ(found->Get_Cell(), c.node);
+        }
         EXPECT_EQ(Plan().Is_Built(0), c.builds);
     }
     EXPECT_EQ(Plan().Get_Building(1), nullptr) << "an index past the plan";
@@ -630,7 +632,9 @@ TEST_F(BasePlan, AFormCutAtEveryByteLoadsWithoutFault) {
             int const whole = cut < image + 4 ? 0 : int((cut - image - 4) / 16);
             EXPECT_EQ(loaded.Nodes.Count(), whole < 3 ? whole : 3) << cut;
             for (int i = 0; i < loaded.Nodes.Count(); ++i) EXPECT_EQ(loaded.Nodes[i], Plan().Nodes[i]) << cut;
-            if (cut < image) EXPECT_EQ(loaded.House, nullptr) << cut;
+            if (cut < image) {
+                EXPECT_EQ(loaded.House, nullptr) << cut;
+            }
             Swizzler.Reset();
         }
         testing::internal::GetCapturedStderr();

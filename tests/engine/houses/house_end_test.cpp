@@ -585,7 +585,9 @@ TEST_F(HouseEnd, AMindControlledObjectGoesToTheCiviliansWhenThereAreAny) {
         ASSERT_EQ(held->GetOriginalOwner(), Own);
         Own->Blowup_All();
         EXPECT_EQ(Destroyed(held), !civilians);
-        if (civilians) EXPECT_EQ(held->GetOriginalOwner(), town);
+        if (civilians) {
+            EXPECT_EQ(held->GetOriginalOwner(), town);
+        }
         EXPECT_FALSE(Destroyed(master));
         Process_Deferred_Deletion();
         while (Units.Count() > 0) delete Units[Units.Count() - 1];

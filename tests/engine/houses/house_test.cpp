@@ -500,7 +500,9 @@ void Round_Trip(HouseWorld& world, bool windows) {
         CRCEngine b;
         was.Compute_CRC(a);
         now.Compute_CRC(b);
-        if (i != 1) EXPECT_EQ(a.Value(), b.Value()) << "house " << i;
+        if (i != 1) {
+            EXPECT_EQ(a.Value(), b.Value()) << "house " << i;
+        }
     }
     for (HouseClass* house : loaded) house->Tags.Clear();
 }

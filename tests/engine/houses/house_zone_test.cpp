@@ -371,7 +371,9 @@ TEST_F(BaseZones, APointsZoneIsTheCoreWithinOneRadiusAndAQuarterOutToFour) {
         EXPECT_EQ(zone_at(r), ZONE_CORE);
         EXPECT_EQ(zone_at(r + 1), ZONE_EAST);
         EXPECT_EQ(zone_at(r * 4 < 2000000000 ? r * 4 : r + 2), ZONE_EAST);
-        if (r * 4 + 1 < 2000000000) EXPECT_EQ(zone_at(r * 4 + 1), ZONE_NONE);
+        if (r * 4 + 1 < 2000000000) {
+            EXPECT_EQ(zone_at(r * 4 + 1), ZONE_NONE);
+        }
     }
     Own->ZoneData.Radius = 1281;
     // The height counts: 1281 leptons straight up is core, 1282 is not.

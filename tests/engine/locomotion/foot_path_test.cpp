@@ -173,7 +173,9 @@ TEST_F(FootPaths, AGuardWithNowhereToGoPicksUpTheQueueUnlessItIsLeavingAWarFacto
         if (c.InFactory) foot.Links[0] = building;
         foot.Queue_Navigation_List(a);
         ASSERT_EQ(foot.Idles.size(), c.Idles ? 1u : 0u) << c.Mission << c.HasDestination << c.InFactory;
-        if (c.Idles) EXPECT_EQ(foot.Idles[0], std::make_pair(false, true));
+        if (c.Idles) {
+            EXPECT_EQ(foot.Idles[0], std::make_pair(false, true));
+        }
         // Queueing itself (the loop) asks the same.
         foot.Queue_Navigation_List(&foot);
         EXPECT_EQ(foot.Idles.size(), c.Idles ? 2u : 0u);

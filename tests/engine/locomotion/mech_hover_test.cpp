@@ -113,7 +113,9 @@ TEST_F(Striding, AMechTurnsRoundBeforeItMoves) {
     while (Foot->PrimaryFacing.Is_Rotating() && turning < 2000) {
         EXPECT_TRUE(mech->Is_Moving_Now()) << turning;
         Run(1);
-        if (Foot->PrimaryFacing.Is_Rotating()) EXPECT_EQ(Foot->Location, Centre(10, 10)) << turning;
+        if (Foot->PrimaryFacing.Is_Rotating()) {
+            EXPECT_EQ(Foot->Location, Centre(10, 10)) << turning;
+        }
         turning++;
     }
     EXPECT_GT(turning, 1);

@@ -669,8 +669,12 @@ TEST_F(CellsWithObjects, TheCoverWalkStopsAtTheTableEdge) {
     ShapedBuilding tower(Hut, Own);
     // Cell (1, 2): the walk reaches (0, 1) and stops at x = -1 without touching anything more.
     Add(tower, Cell(1, 2));
-    if (CellClass* a = Slot(1, 2)) EXPECT_EQ(a->CoverCount, 1);
-    if (CellClass* b = Slot(0, 1)) EXPECT_EQ(b->CoverCount, 1);
+    if (CellClass* a = Slot(1, 2)) {
+        EXPECT_EQ(a->CoverCount, 1);
+    }
+    if (CellClass* b = Slot(0, 1)) {
+        EXPECT_EQ(b->CoverCount, 1);
+    }
     EXPECT_EQ(MapClass::Invalid_Cell().CoverCount, 0);
     Remove(tower, Cell(1, 2));
     Hut->CanHideThings = false;
@@ -795,7 +799,9 @@ TEST_F(CellsWithObjects, FirestormOnThePath) {
         EXPECT_EQ(Map.Firestorm_On_Path(from, to, Own),
                   c.Stops ? Coord(30 * 256 + 128, c.Y * 256 + 128, 0) : COORD_NONE)
             << c.Y;
-        if (c.Y == 29) EXPECT_EQ(Map.Firestorm_On_Path(from, to, Enemy), COORD_NONE);
+        if (c.Y == 29) {
+            EXPECT_EQ(Map.Firestorm_On_Path(from, to, Enemy), COORD_NONE);
+        }
         At(30, c.Y).Occupy_Up(&wall);
     }
     // Backward along a row.

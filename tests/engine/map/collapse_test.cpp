@@ -99,8 +99,6 @@ protected:
     std::vector<AnimTypeClass*> debris;
 };
 
-} // namespace
-
 TEST_F(Collapse, WideCliffHitAtSubTileEight) {
     // The debris is placed only while a game is on, and taken off the map before it ends.
     struct GameOn {
@@ -232,12 +230,15 @@ TEST_F(Collapse, CellsOutOfViewKeepSubzoneAndRadar) {
             bool const seen = Map.In_Local_Radar(at, true);
             (seen ? in_view : out_of_view)++;
             EXPECT_EQ(Map.RadarQueue.ID(at) != -1, seen) << j << "," << i;
-            if (!seen)
+            if (!seen) {
                 EXPECT_EQ(Map.CellSubzones[Map.Get_Cell_Zone_Index(at)].Subzone[0], before[n])
                     << j << "," << i;
+            }
         }
     }
     // That view cuts the collapsed cliff, whose cells are tested at their new levels.
     EXPECT_EQ(in_view, 21);
     EXPECT_EQ(out_of_view, 3);
 }
+
+} // namespace

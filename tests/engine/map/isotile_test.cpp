@@ -53,9 +53,10 @@ protected:
         }
         for (int number = 0; number < LAID_TILES; number++) {
             auto* type = new Tiles(number, 0, 0, "LAID", false);
-            if (number != NO_DATA)
+            if (number != NO_DATA) {
                 ASSERT_TRUE(
                     type->Attach_Tile_Data(tile_files[number].data(), int(tile_files[number].size()), false));
+            }
         }
         tv2test::Make_Map(16, 16);
     }
@@ -72,8 +73,6 @@ protected:
     tv2test::NoTileSets no_sets;
     std::vector<fixtures::TheaterBytes> tile_files;
 };
-
-} // namespace
 
 TEST_F(TileObject, HoledTileChangesThreeCells) {
     for (int i = 0; i < 4; i++) At(CX + i % 2, CY + i / 2).Level = 2;
@@ -190,3 +189,5 @@ TEST_F(TileObject, LimboObjectsAndFailures) {
     EXPECT_EQ(IsometricTiles.Count(), 1);
     EXPECT_TRUE(At(CX + 3, CY).Is_Tile_Clear());
 }
+
+} // namespace

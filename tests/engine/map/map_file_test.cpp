@@ -377,8 +377,6 @@ TEST_F(MapFile, PreviewPixelsComeFromBuildingsBridgesAndTheTilesPreview) {
     delete house;
 }
 
-} // namespace
-
 // [CellTags] on three cells, two of them sharing a tag and one a crossing tag: read, written and
 // read again into a cleared map with the same tags, positions and attach counts; the map's
 // crossing marks follow the real tag's chain.
@@ -451,3 +449,5 @@ TEST_F(MapFile, CellTagsReadWriteAndReadBackWithTheirPositionsAndCounts) {
     Process_Deferred_Deletion();
     TriggerTypeClass::Delete_All();
 }
+
+} // namespace

@@ -475,7 +475,9 @@ TEST_F(MapObjects, SmudgeLinesPlaceOriginsAndSkipOtherPiecesAndBadLines) {
     };
     for (Expect const& e : expected) {
         EXPECT_EQ(Map[e.cell].SmudgeTypeIndex, e.type) << e.cell.X << "," << e.cell.Y;
-        if (e.type >= 0) EXPECT_EQ(Map[e.cell].SmudgeData, e.piece) << e.cell.X << "," << e.cell.Y;
+        if (e.type >= 0) {
+            EXPECT_EQ(Map[e.cell].SmudgeData, e.piece) << e.cell.X << "," << e.cell.Y;
+        }
     }
     std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Lines_Of(said, "map:"), "map: [Smudge] 5 names no cell of the map; skipped\n");
@@ -610,7 +612,9 @@ TEST_F(MapObjects, ARandomCrateGoesToTheDrawnCellOrTheNearestCellAUnitCanEnter) 
         EXPECT_EQ(record.CrateCell, c.placed);
         EXPECT_EQ(Map[c.placed].OverlayTypeIndex, 40);
         EXPECT_EQ(Map.Crates[c.busy_records + 1].CrateCell, CELL_NONE);
-        if (c.overlay_on_first) EXPECT_EQ(Map[Cell(43, 48)].OverlayTypeIndex, 0) << "the wall stays";
+        if (c.overlay_on_first) {
+            EXPECT_EQ(Map[Cell(43, 48)].OverlayTypeIndex, 0) << "the wall stays";
+        }
         for (int i = 0; i < c.busy_records; ++i) Map.Crates[i].CrateCell = CELL_NONE;
         Map.Crates[c.busy_records].Remove_It();
         Map[Cell(43, 48)].OverlayTypeIndex = -1;

@@ -87,8 +87,6 @@ struct MaskCase {
     int Expected;
 };
 
-} // namespace
-
 TEST_F(Shaping, HighGroundMaskCountsOneStepUpOnly) {
     const MaskCase cases[] = {
         {0x00, 4, false, 0x00}, {0x80, 4, false, 0x80}, {0x80, 8, false, 0x00}, {0x80, 4, true, 0x00},
@@ -433,8 +431,6 @@ TEST_F(Shaping, BuildsRepeatTheSameCells) {
     }
 }
 
-namespace {
-
 enum TerrainKind { KIND_CLEAR, KIND_WATER, KIND_CLIFF, KIND_OTHER };
 
 int Kind_Tile(int kind) {
@@ -477,8 +473,6 @@ void Shaped_Terrain(int w, int h, unsigned seed) {
             Set_Kind(x, y, int(r % 4 == 3 ? r / 4 % 4 : r % 2), int(r / 16 % 3) * 4);
         }
 }
-
-} // namespace
 
 // Every cell's masks, against the python model; the map's edge cells have neighbour slots
 // without a cell.
@@ -575,3 +569,5 @@ TEST_F(Shaping, BuildsGiveTheSameCellsFromEitherCompiler) {
     }
     EXPECT_EQ(digest, 0x6eda2169u) << std::hex << digest;
 }
+
+} // namespace

@@ -236,7 +236,9 @@ TEST_F(Zones, GeneratedMapsAgainstTheModel) {
         int const largest = Build();
         std::string const ours = Describe(largest, c.types);
         EXPECT_EQ(ours, Model(c.types));
-        if (c.known != nullptr) EXPECT_EQ(ours, c.known);
+        if (c.known != nullptr) {
+            EXPECT_EQ(ours, c.known);
+        }
         Expect_Every_Cell_Numbered();
         // The path finder is never sized past the indices a cell's record can hold.
         for (int layer = 0; layer < 3; ++layer) {

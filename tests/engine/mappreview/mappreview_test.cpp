@@ -356,8 +356,12 @@ TEST(PreviewDrawing, TheLoadingScreensMapBoxFollowsTheModesWidth) {
         EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + c.box.Width - 1 - mx, c.box.Y + c.box.Height - 1 - my}),
                   Rgb(248, 0, 0))
             << c.mode_width;
-        if (my > 0) EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + mx, c.box.Y + my - 1}), 0) << c.mode_width;
-        if (mx > 0) EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + mx - 1, c.box.Y + my}), 0) << c.mode_width;
+        if (my > 0) {
+            EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + mx, c.box.Y + my - 1}), 0) << c.mode_width;
+        }
+        if (mx > 0) {
+            EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + mx - 1, c.box.Y + my}), 0) << c.mode_width;
+        }
         EXPECT_EQ(screen->Get_Pixel(Point2D{c.box.X + c.box.Width, c.box.Y + c.box.Height}), Rgb(0, 0, 248));
     }
     VideoModeWidth = kept_width;

@@ -616,7 +616,9 @@ TEST_F(VqaClassTest, AHiColourMovieOnA565ScreenGetsTheTableDecoders) {
         EXPECT_EQ(HicolorTable[0x001F], 0x001F);
         // The full-row decoders show each picture translated once (a second translation of the
         // codebook would not match); the alternate ones draw every other row only.
-        if (!c.alternate) EXPECT_EQ(shown, Range(0, 5));
+        if (!c.alternate) {
+            EXPECT_EQ(shown, Range(0, 5));
+        }
         vqa->Close_And_Free_VQA();
         vqa.reset();
         EXPECT_EQ(HicolorTable, nullptr) << "the destructor clears the table";

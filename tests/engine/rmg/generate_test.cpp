@@ -174,6 +174,8 @@ extern "C" void __wrap__Z22Send_Preview_To_GuestsP15MapPreviewClass(MapPreviewCl
     SentPreviews.push_back(preview);
 }
 
+namespace {
+
 TEST_F(Generation, TheSidesFollowThePlayersAndTheSizeOptions) {
     // rmg_model.py sizes
     struct Row {
@@ -466,8 +468,6 @@ TEST_F(Generation, ASeedFileLoadsAsAScenario) {
     EXPECT_NE(std::find(values.begin(), values.end(), 199), values.end());
 }
 
-namespace {
-
 // Bare clear ground again where the dressing laid its patches and rocks.
 void Clear_Ground() {
     Map.Reset_Iterator();
@@ -487,8 +487,6 @@ void Fill_Records() {
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
         MapRegionClass::Get_Cell_Data(cell->CellID)->Position = cell->CellID;
 }
-
-} // namespace
 
 TEST_F(Generation, RegionsKeepTheirOrderAndTheRecordsTheirNumbers) {
     Settings(2, 0, 0);
@@ -589,15 +587,11 @@ TEST_F(Generation, TheDiamondTestAndThePicks) {
     MapRegionClass::Free_Cell_Data();
 }
 
-namespace {
-
 // A 2 x 2 tile: slot 0 one level up, slot 1 on ramp 2, slot 2 two levels up, slot 3 a hole.
 std::vector<uint8_t> const& Rock_File() {
     static std::vector<uint8_t> const bytes = fixtures::tile_file(fixtures::two_by_two_tile(true));
     return bytes;
 }
-
-} // namespace
 
 TEST_F(Generation, TilesAreLaidOnlyOnTheMapAndOnlyWhereTheBlockHasCells) {
     Settings(2, 0, 0);
@@ -691,8 +685,6 @@ TEST_F(Generation, PavedRoadAreasNeedTheirCornersOnTheMapAndEndsOneLevel) {
     EXPECT_TRUE(RandomMapGen.Can_Place_Paved_Road(TRect<int>{70, 70, 4, 3}, false, false));
 }
 
-namespace {
-
 struct CellState {
     int tile;
     int subtile;
@@ -713,8 +705,6 @@ std::vector<CellState> Cell_States() {
                           cell->OverlayTypeIndex});
     return states;
 }
-
-} // namespace
 
 TEST_F(Generation, APreviewAndASeedFilesLoadMakeTheSameMap) {
     Settings(4, 1, 2, 13);
@@ -818,7 +808,6 @@ TEST_F(Generation, ThePreviewPictureCoversTheVisibleCellsAndMarksTheStarts) {
 }
 
 #if TV2_EDITION_QM
-namespace {
 
 // The generation suite with the start marker's art: a 6 x 4 block of one house-colour index.
 class MarkedGeneration : public Generation {
@@ -854,8 +843,6 @@ std::vector<std::pair<int, int>> Changed(std::vector<int> const& a, std::vector<
         if (a[i] != b[i]) out.push_back({int(i % 200), int(i / 200)});
     return out;
 }
-
-} // namespace
 
 // A start gets its marker, in its owner's colours, only where a house holds it: a start without
 // an owner keeps the plain picture there, and each owned start's marker lies apart from the other's.
@@ -1017,3 +1004,5 @@ TEST_F(Generation, OnlyAnOnlineTerritoryGamesHostSendsTheGeneratedPreview) {
     Session.Type = saved_type;
     Session.OnlineGameKind = saved_kind;
 }
+
+} // namespace

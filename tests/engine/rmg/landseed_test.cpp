@@ -137,8 +137,6 @@ uint32_t Land_Hash(int region) {
     return h;
 }
 
-} // namespace
-
 TEST_F(LandSeed, ThePartitionFollowsTheGridModel) {
     // spread_model.py partition: count, rectangle, draws, rectangles in the order appended.
     struct Case {
@@ -319,7 +317,9 @@ TEST_F(LandSeed, AShorePieceFromBeforeTheTrialIsClearedAtItsOwnLevel) {
     EXPECT_EQ(early->Level, 6);
     Map.Reset_Iterator();
     for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate())
-        if (cell != early) ASSERT_EQ(cell->Level, 4) << cell->CellID.X << "," << cell->CellID.Y;
+        if (cell != early) {
+            ASSERT_EQ(cell->Level, 4) << cell->CellID.X << "," << cell->CellID.Y;
+        }
 }
 
 TEST_F(LandSeed, ARandomStartGivesUpAtItsTwoHundredthCandidate) {
@@ -527,8 +527,6 @@ TEST_F(LandSeed, ShoresTakeAGreenStripAndCanBeCleared) {
     EXPECT_EQ(Map[beyond].IsoTileTypeIndex, shore + 42);
 }
 
-namespace {
-
 struct Snapshot {
     std::vector<int> cells;
     unsigned draws = 0;
@@ -548,8 +546,6 @@ Snapshot Take(unsigned draws) {
     }
     return s;
 }
-
-} // namespace
 
 TEST_F(LandSeed, SeaMapsAreTheSameEveryTime) {
     for (int type : {0, 1, 2}) {
@@ -672,5 +668,7 @@ TEST_F(LandSeed, AnArchipelagoTriesEachIslandTenTimes) {
             ASSERT_TRUE(cell->Is_Tile_With_Water()) << c.players;
     }
 }
+
+} // namespace
 
 } // namespace landseed_cases

@@ -599,7 +599,9 @@ TEST_F(Ice, PatchesBySizeOfTheList) {
             EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{71, 70}), laid.end());
             EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{70, 71}), laid.end());
         }
-        if (c.cells >= 4) EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{71, 71}), laid.end());
+        if (c.cells >= 4) {
+            EXPECT_NE(std::find(laid.begin(), laid.end(), Cell{71, 71}), laid.end());
+        }
         for (Cell const& at : laid)
             EXPECT_TRUE(at.X >= 70 && at.X < 70 + c.w && at.Y >= 70 && at.Y < 70 + c.h);
     }
@@ -883,8 +885,12 @@ TEST_F(Arctic, ARiverIsNeverBlocked) {
         for (CellClass* cell = Map.Iterate(); cell != nullptr; cell = Map.Iterate()) {
             bool const own = MapRegionClass::Get_Cell_Data(cell->CellID)->Region == g.CurrentRegion;
             EXPECT_EQ(cell->Level, 4);
-            if (!own) EXPECT_EQ(cell->IsoTileTypeIndex, 0);
-            if (own) EXPECT_TRUE(Frozen_Tile(cell->IsoTileTypeIndex));
+            if (!own) {
+                EXPECT_EQ(cell->IsoTileTypeIndex, 0);
+            }
+            if (own) {
+                EXPECT_TRUE(Frozen_Tile(cell->IsoTileTypeIndex));
+            }
         }
     }
     EXPECT_TRUE(made);

@@ -136,11 +136,12 @@ TEST(MapGenerator, TheFieldAmountsAreClampedToWhatAMapCanTake) {
         for (size_t at = said.find("rmg: "); at != std::string::npos; at = said.find("rmg: ", at + 1))
             lines++;
         EXPECT_EQ(lines, size_t(c.lines)) << said;
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_NE(said.find(std::string("rmg: ") + RMG_INI_FILE + ": RMGMinimumVerdite=" + c.minimum +
                                 " is outside 0 to 3145728: 0 is used\n"),
                       std::string::npos)
                 << said;
+        }
     }
 }
 

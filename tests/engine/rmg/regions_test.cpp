@@ -166,8 +166,6 @@ template <class From, class Through> std::vector<int> Distances(From from, Throu
     return d;
 }
 
-} // namespace
-
 TEST_F(Regions, AMapsCellsAreTheOnMapCells) {
     Flat_Map(40, 40);
     int on = 0;
@@ -497,8 +495,6 @@ TEST_F(Regions, ARegionOfTheLimitStaysAndOneMoreIsSplit) {
     }
 }
 
-namespace {
-
 // A straight row of n cells west to east as a region of its own, the ground around it region
 // 0 with a big count at level `ground_level`, from `blocked` on the row's tiles not clear.
 struct Row {
@@ -535,8 +531,6 @@ Row Make_Row(int n, int ground_level, int blocked, int ground_count) {
     row.Line->Level = 4;
     return row;
 }
-
-} // namespace
 
 TEST_F(Regions, ACarveTakesItsDrawnSizeOrWhatItReachesAndSmallPiecesJoinTheGround) {
     // n = 240: the carve's size is drawn in [30, 80]; 30 + 7 = 37 cells.
@@ -968,8 +962,6 @@ TEST_F(Regions, SeaMapsRunNoneOfTheTerraceSteps) {
     EXPECT_EQ(MapRegionClass::MapRegions.Count(), 1);
 }
 
-namespace {
-
 struct Summary {
     std::vector<int> Levels;
     std::vector<int> Tiles;
@@ -986,10 +978,6 @@ Summary Take() {
     s.Draws = CountedDraws;
     return s;
 }
-
-} // namespace
-
-namespace {
 
 struct WholeCase {
     int type, players, size, seed;
@@ -1060,8 +1048,6 @@ template <class Generate> void Whole_Step_Cases(Generate generate, std::vector<W
         MapRegionClass::Free_Cell_Data();
     }
 }
-
-} // namespace
 
 TEST_F(Regions, TerracedMapsComeOutTheSameTwice) {
     // Inland and mountainous maps of 2, 4 and 8 players at each region size, the seeds taken in
@@ -1272,5 +1258,7 @@ TEST_F(WideCliffs, TheSecondOfTwoTouchingInstancesIsVaried) {
         EXPECT_EQ(int(Map[first_rest].IsoTileTypeIndex), set + k.offset) << k.offset;
     }
 }
+
+} // namespace
 
 } // namespace regions_cases

@@ -177,7 +177,9 @@ TEST_F(RuralSearch, TwoExitsStartAmongTheStraightsBelowSevenTenths) {
                 MapGeneratorClass::Find_Dirt_Road_Tile(FacingType(f), Cell(40, 40), 4, tile, origin, exit));
             int const entry = RoadTileLibrary[f][c - 1][s];
             EXPECT_EQ(tile, 90000 + entry) << round << " " << spare;
-            if (straight) EXPECT_GE(int(s), 7);
+            if (straight) {
+                EXPECT_GE(int(s), 7);
+            }
             EXPECT_EQ(int(DirtRoadTiles[entry].Links[exit].Facing), f) << "the exit is the first that way";
             for (int l = 0; l < exit; l++) EXPECT_NE(int(DirtRoadTiles[entry].Links[l].Facing), f);
             EXPECT_TRUE(Rural_Same_Place(RMGRandom, after));

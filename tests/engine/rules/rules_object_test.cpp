@@ -83,7 +83,9 @@ TEST_F(RulesTable, HoldsEveryReferenceAndListOfTheEdition) {
 
     std::set<std::string> names;
     for (RulesMember const& row : RulesClass::Members()) {
-        if (row.In_Edition()) EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
+        if (row.In_Edition()) {
+            EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
+        }
     }
 
     DynamicVectorClass<RulesMember const*> const saved = RulesClass::Saved_Lists();
@@ -126,7 +128,9 @@ TEST_F(RulesTable, ConstructorGivesTheDefaults) {
             void const* place = row.At(rules);
             for (int i = 0; i < row.Ops->Count(place); ++i)
                 EXPECT_EQ(row.Ops->Type_At(place, i), nullptr) << row.Name;
-            if (row.Kind() == RULES_TYPE_LIST) EXPECT_EQ(row.Ops->Count(place), 0) << row.Name;
+            if (row.Kind() == RULES_TYPE_LIST) {
+                EXPECT_EQ(row.Ops->Count(place), 0) << row.Name;
+            }
         }
     }
 }
@@ -161,8 +165,12 @@ TEST_F(RulesTable, AFileWithoutTheSectionsLeavesTheDefaultsAndDeletingTheObjectL
     EXPECT_EQ(Rule->Players, fresh.Players);
     for (int d = 0; d < DIFF_COUNT; ++d) {
         for (DifficultyField const& field : DifficultyFields) {
-            if (field.Real) EXPECT_EQ(Rule->Diff[d].*field.Real, fresh.Diff[d].*field.Real) << field.Key;
-            if (field.Flag) EXPECT_EQ(Rule->Diff[d].*field.Flag, fresh.Diff[d].*field.Flag) << field.Key;
+            if (field.Real) {
+                EXPECT_EQ(Rule->Diff[d].*field.Real, fresh.Diff[d].*field.Real) << field.Key;
+            }
+            if (field.Flag) {
+                EXPECT_EQ(Rule->Diff[d].*field.Flag, fresh.Diff[d].*field.Flag) << field.Key;
+            }
         }
     }
 

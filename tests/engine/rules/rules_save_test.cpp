@@ -194,7 +194,9 @@ TEST_F(RulesRecord, CutAndSwollenRecordsLoadWithoutFault) {
         Bytes const part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
         std::unique_ptr<RulesClass> const loaded = Load(part);
         ASSERT_LE(loaded->TeamDelays.Count(), 3) << cut;
-        if (cut < sizeof(RulesClass)) ASSERT_EQ(loaded->TeamDelays.Count(), 0) << cut;
+        if (cut < sizeof(RulesClass)) {
+            ASSERT_EQ(loaded->TeamDelays.Count(), 0) << cut;
+        }
     }
     // Each saved list's count raised past the stream in turn.
     DynamicVectorClass<RulesMember const*> const lists = RulesClass::Saved_Lists();

@@ -103,7 +103,9 @@ TEST_F(SmallSections, ASectionNamingOneKeyChangesThatMemberAlone) {
         std::string const name = std::string(c.section) + "." + c.key;
         std::vector<std::string> const changed = Changed_Names(before, Values());
         EXPECT_EQ(Values()[name], c.stored);
-        if (before.at(name) != c.stored) EXPECT_EQ(changed, std::vector<std::string>{name});
+        if (before.at(name) != c.stored) {
+            EXPECT_EQ(changed, std::vector<std::string>{name});
+        }
         delete Rule;
         Rule = new RulesClass;
     }

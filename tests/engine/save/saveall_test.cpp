@@ -1403,7 +1403,9 @@ TEST_F(SaveAll, TheListenersOfAnEndComeBackInTheOrderOfTheirMaking) {
             if (std::find(before[l].begin(), before[l].end(), id) != before[l].end())
                 kept_after.push_back(id);
         EXPECT_EQ(kept_after, kept_before) << "list " << l;
-        if (l < 4) EXPECT_NE(std::find(after.begin(), after.end(), team_id), after.end()) << "list " << l;
+        if (l < 4) {
+            EXPECT_NE(std::find(after.begin(), after.end(), team_id), after.end()) << "list " << l;
+        }
     }
     std::vector<int> loaded;
     end_of_victim(loaded);
@@ -1700,17 +1702,7 @@ using namespace layout32;
         if (windows) tv2port_original_load_begins();                                                         \
         return Load(stream, unmatched);                                                                      \
     };                                                                                                       \
-    auto play_to = [&](int frame) { Play(frame - int(Frame)); };                                             \
-    auto next_crcs = [&](int frames) {                                                                       \
-        std::vector<int> crcs;                                                                               \
-        testing::internal::CaptureStderr();                                                                  \
-        for (int i = 0; i < frames && GameActive; i++) {                                                     \
-            Main_Loop();                                                                                     \
-            crcs.push_back(Object_CRCs());                                                                   \
-        }                                                                                                    \
-        testing::internal::GetCapturedStderr();                                                              \
-        return crcs;                                                                                         \
-    }
+    auto play_to = [&](int frame) { Play(frame - int(Frame)); };
 
 // Nothing the demo game saves is moved as is: each record the save and the load convert finds its
 // row (the save index names it by its row), and the load matches every pointer it queued.
@@ -1764,6 +1756,16 @@ TEST_F(SaveAll, EveryRecordOfTheDemoSaveHasItsWindowsLayoutRow) {
 // objects loaded from the Windows layout keep the identities they were read under.
 TEST_F(SaveAll, TheNativeAndTheWindowsLayoutLoadToTheSameGame) {
     LAYOUT_HELPERS;
+    auto next_crcs = [&](int frames) {
+        std::vector<int> crcs;
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < frames && GameActive; i++) {
+            Main_Loop();
+            crcs.push_back(Object_CRCs());
+        }
+        testing::internal::GetCapturedStderr();
+        return crcs;
+    };
     for (int frame : {300, 599}) {
         SCOPED_TRACE(frame);
         play_to(frame);

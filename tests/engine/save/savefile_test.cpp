@@ -34,7 +34,7 @@ extern "C" HRESULT WINAPI __real_StgCreateDocfile(const WCHAR* name, DWORD mode,
 namespace {
 
 // Passes every call on, failing the writes the case names.
-class FaultStream : public IStream {
+class FaultStream final : public IStream {
 public:
     explicit FaultStream(IStream* inner) : Inner(inner) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -87,7 +87,7 @@ private:
     ULONG Count = 1;
 };
 
-class FaultStorage : public IStorage {
+class FaultStorage final : public IStorage {
 public:
     explicit FaultStorage(IStorage* inner) : Inner(inner) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -382,7 +382,9 @@ TEST_F(SaveAll, AFailedSaveKeepsTheOlderFileAndHoldsNothing) {
         EXPECT_FALSE(saved);
         EXPECT_EQ(COMRefCount, references);
         EXPECT_EQ(File_Bytes(Path(name)), older);
-        if (row.Fault == savefault::WRITE_FAILS_AT) EXPECT_GT(savefault::Writes, savefault::FailingWrite);
+        if (row.Fault == savefault::WRITE_FAILS_AT) {
+            EXPECT_GT(savefault::Writes, savefault::FailingWrite);
+        }
     }
     savefault::Fault = savefault::NONE;
 
@@ -952,7 +954,9 @@ TEST_F(SaveAll, TheDialogsFileLoadLeavesTheGameAndPutsTheMouseBack) {
         EXPECT_EQ(Object_CRCs(), row.Good ? saved : before);
         EXPECT_TRUE(ScenarioActive);
         EXPECT_TRUE(TacticalActive);
-        if (!row.Good) EXPECT_NE(log.find("the running game goes on"), std::string::npos) << log;
+        if (!row.Good) {
+            EXPECT_NE(log.find("the running game goes on"), std::string::npos) << log;
+        }
     }
     std::remove(Path(name).c_str());
     std::remove(Path(cut).c_str());

@@ -260,7 +260,9 @@ TEST_F(FootMissions, APatrolGivingUpGoesIdleWithoutAWayBackAndPrefersTheArchiveO
         int const d2 =
             Search.Test_Cell_Walk(C(20, 20), C(c.archive_x, 20), walker, false, false, MZoneType(-1));
         EXPECT_EQ(d1 < d2, c.to_patrol) << d1 << " " << d2;
-        if (c.patrol_x - 20 == 20 - c.archive_x) EXPECT_EQ(d1, d2) << "the tie";
+        if (c.patrol_x - 20 == 20 - c.archive_x) {
+            EXPECT_EQ(d1, d2) << "the tie";
+        }
         EXPECT_EQ(walker->FootClass::Do_MISSION_PATROL(), 1);
         EXPECT_EQ(walker->MissionStep, 2);
         EXPECT_EQ(walker->Destination,

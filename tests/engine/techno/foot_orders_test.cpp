@@ -277,7 +277,9 @@ TEST_F(FootOrders, FallingIdleResumesTheAttackMoveOnlyFromGuardOrAFight) {
         EXPECT_EQ(tank->RefreshMegaMission(), c.resumes);
         EXPECT_FALSE(tank->HaveAttackMoveTarget());
         EXPECT_EQ(tank->HaveMegaMission(), c.resumes);
-        if (c.resumes) EXPECT_EQ(tank->Destination, &At(20, 12));
+        if (c.resumes) {
+            EXPECT_EQ(tank->Destination, &At(20, 12));
+        }
         delete tank;
     }
 }

@@ -568,7 +568,9 @@ TEST_F(Teams, TheTeamCapAndTheDefenceRule) {
             EXPECT_EQ(bool(DefenderFlags[0]), c.flag);
         }
         EXPECT_EQ(::Teams.Count(), c.teams - (c.deleted ? 1 : 0));
-        if (c.deleted) EXPECT_EQ(::Teams.ID(oldest), -1) << "the oldest defence team went";
+        if (c.deleted) {
+            EXPECT_EQ(::Teams.ID(oldest), -1) << "the oldest defence team went";
+        }
     }
 }
 

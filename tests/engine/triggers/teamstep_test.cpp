@@ -161,7 +161,9 @@ TEST_F(Steps, AMoveAndAJumpBackRepeatForEver) {
         Tick(team);
         ASSERT_TRUE(Alive(team));
         seen.push_back(Step_Of(team));
-        if (Step_Of(team) == 0) EXPECT_EQ(team->Target, &Map[Spot(22, 20)]) << "waypoint 5's cell";
+        if (Step_Of(team) == 0) {
+            EXPECT_EQ(team->Target, &Map[Spot(22, 20)]) << "waypoint 5's cell";
+        }
     }
     // The jump sets the line at once; the next advance lands on the first step.
     EXPECT_EQ(seen, (std::vector<int>{0, -1, 0, -1, 0, -1, 0, -1}));
@@ -654,8 +656,9 @@ struct Seeded : Steps {
                 ASSERT_GE(at, -2) << "a jump to line 0 or below rests at -2";
                 ASSERT_LE(at, team->Script->Type->MissionCount);
                 if (turn && team->IsInAction && !team->IsRegrouping && !team->IsUnderStrength &&
-                    team->Member != nullptr && Ends_At_Once(step.Mission))
+                    team->Member != nullptr && Ends_At_Once(step.Mission)) {
                     ASSERT_TRUE(team->IsNextMission) << "seed " << seed << " step " << step.Mission;
+                }
                 unsigned line = unsigned(seed) * 2654435761u;
                 line ^= unsigned(at + 2) * 40503u ^ unsigned(team->IsNextMission) << 30 ^
                         unsigned(team->Total) << 24;
@@ -1597,15 +1600,18 @@ TEST_F(Gather, APointOffTheMapIsBroughtOntoIt) {
         if (!Map.Is_Valid(raw)) outside++;
         Cell const near = Team_Nearest_Map_Cell(raw);
         ASSERT_TRUE(Map.Is_Valid(near)) << draw;
-        if (Map.Is_Valid(raw)) EXPECT_EQ(near, raw);
+        if (Map.Is_Valid(raw)) {
+            EXPECT_EQ(near, raw);
+        }
     }
     EXPECT_GT(outside, 0) << "the test reaches off the map";
     for (unsigned seed = 1; seed <= 20; seed++) {
         Scen->RandomNumber = Random2Class(seed);
         TeamClass* team = Crew({{54, 0}, {2, 0}}, {Car(Cell_Centre(corner))});
         Tick(team);
-        if (team->Target != nullptr)
+        if (team->Target != nullptr) {
             EXPECT_TRUE(Map.In_Local_Radar(Cell_Of(team->Target->Center_Coord()), true));
+        }
         delete team;
     }
 }

@@ -811,7 +811,9 @@ TEST_F(UnitOrders, OnlyTheConstructionVehicleAnnouncesItCannotDeploy) {
         bool const speaks = true;
 #endif
         ASSERT_EQ(Announcer().Count(), speaks ? 1 : 0);
-        if (speaks) EXPECT_EQ(Announcer()[0], "EVA_CannotDeployHere");
+        if (speaks) {
+            EXPECT_EQ(Announcer()[0], "EVA_CannotDeployHere");
+        }
         delete unit;
     }
     Announcer().Clear();
@@ -2120,9 +2122,10 @@ struct SeededRun : UnitOrders {
                 auto const* other = static_cast<UnitClass const*>(object);
                 if (other->Locomotor && other->Locomotor->Is_Moving_Now()) passer = true;
             }
-            if (!passer)
+            if (!passer) {
                 ASSERT_NE(unit->Can_Enter_Cell(&At(at.X, at.Y), FACING_NONE, -1, nullptr, true), MOVE_NO)
                     << "frame " << frame << " cell " << at.X << "," << at.Y;
+            }
             ASSERT_EQ(++resting[at.X * 256 + at.Y], 1) << "frame " << frame << " cell " << at.X << "," << at.Y;
         }
     }
