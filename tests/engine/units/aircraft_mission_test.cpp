@@ -1128,6 +1128,25 @@ TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesIt
     EXPECT_EQ(armed->MissionQueue, MISSION_ATTACK);
 }
 
+TEST_F(AircraftMissions, APatrolStartingOutGivesItsTeamTheLandingZoneAsTheMissionTarget) {
+    TeamClass team;
+    RunFlyer* plane = Place(10, 10, 300);
+    plane->Team = &team;
+    team.Member = plane;
+    team.Total = 1;
+    plane->Mission = MISSION_PATROL;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Destination = &Map[C(14, 14)];
+    plane->Do_MISSION_PATROL();
+    EXPECT_EQ(plane->MissionStep, 1);
+    ASSERT_NE(plane->Destination, nullptr);
+    EXPECT_EQ(team.Target, plane->Destination);
+    EXPECT_EQ(team.ArchiveTarget, plane->Destination);
+    plane->Team = nullptr;
+    team.Member = nullptr;
+}
+
 TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersThree) {
     RunFlyer* plane = Place(10, 10, 600);
     plane->Mission = MISSION_RETREAT;
