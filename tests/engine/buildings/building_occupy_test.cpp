@@ -453,6 +453,26 @@ TEST_F(BuildingOccupy, ABuildableTypesOwnerDoesNotFollowItsGarrison) {
 }
 #endif
 
+#if !TV2_EDITION_QM
+// A garrison fires its secondary exactly when its first occupant's house is of the second side.
+TEST_F(BuildingOccupy, AGarrisonsWeaponFollowsTheSideOfItsFirstOccupantsHouse) {
+    BuildingTypeClass* type = Type("OCARMED", BSIZE_22);
+    type->GetWeapon(0).WeaponType = new WeaponTypeClass("OCFIRST");
+    type->GetWeapon(1).WeaponType = new WeaponTypeClass("OCSECOND");
+    BuildingClass* b = Stand(type, Neutral, 40, 40);
+    Own->Side = 1;
+    Rival->Side = 0;
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "empty";
+    Fill(b, Own, 1);
+    Fill(b, Rival, 1);
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 1);
+    std::swap(b->Occupants[0], b->Occupants[1]);
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "the first occupant decides";
+    Rival->Side = 2;
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "only the second side";
+}
+#endif
+
 TEST_F(BuildingOccupy, ChargersOverpowerATower) {
     struct Case {
         int chargers;
