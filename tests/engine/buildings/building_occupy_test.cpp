@@ -473,6 +473,35 @@ TEST_F(BuildingOccupy, AGarrisonsWeaponFollowsTheSideOfItsFirstOccupantsHouse) {
 }
 #endif
 
+// An engineer's renovation: full health at once, the repair switched off, the normal look back and
+// the repaired sound at the building.
+TEST_F(BuildingOccupy, ARenovatedBuildingIsWholeStopsRepairingAndSoundsRepaired) {
+    Rule->BuildingRepairedSound = 33;
+    BuildingClass* b = Stand(Type("OCRENO", BSIZE_22), Own, 40, 40);
+    b->Strength = 120;
+    b->PredictedStrength = 120;
+    b->IsRepairing = true;
+    b->IsDamagedLook = true;
+    tv2test::HeardSounds.Clear();
+    b->Renovate();
+    EXPECT_EQ(b->Strength, 500);
+    EXPECT_EQ(b->PredictedStrength, 500);
+    EXPECT_FALSE(b->IsRepairing);
+    EXPECT_FALSE(b->IsDamagedLook);
+    ASSERT_GE(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Sound, 33);
+    // A vehicle is only made whole.
+    UnitTypeClass* tank = new UnitTypeClass("OCRENOV");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Own);
+    unit->Strength = 10;
+    tv2test::HeardSounds.Clear();
+    unit->Renovate();
+    EXPECT_EQ(unit->Strength, 300);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
+    delete unit;
+}
+
 TEST_F(BuildingOccupy, ChargersOverpowerATower) {
     struct Case {
         int chargers;
