@@ -545,7 +545,7 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
             if (Has_Suspended_Mission()) Restore_Mission();
             if (Fetch_RTTI() == RTTI_AIRCRAFT && Mission == MISSION_PATROL) {
                 MissionStep = 0;
-                NOT_CARRIED("AircraftClass patrol target lost");
+                static_cast<AircraftClass*>(this)->IsLocked = false;
             }
         }
     }

@@ -1147,6 +1147,24 @@ TEST_F(AircraftMissions, APatrolStartingOutGivesItsTeamTheLandingZoneAsTheMissio
     team.Member = nullptr;
 }
 
+// A patrolling aircraft whose target goes starts its patrol over, no longer locked to the attack.
+TEST_F(AircraftMissions, APatrolThatLosesItsTargetStartsOverUnlocked) {
+    CellClass* spot = &Map[C(14, 14)];
+    for (MissionType mission : {MISSION_PATROL, MISSION_GUARD}) {
+        RunFlyer* plane = Place(10, 10, 300);
+        plane->Mission = mission;
+        plane->MissionQueue = MISSION_NONE;
+        plane->MissionStep = 3;
+        plane->IsLocked = true;
+        plane->Target = spot;
+        plane->Detach(spot, false);
+        EXPECT_EQ(plane->Target, nullptr);
+        bool const patrol = mission == MISSION_PATROL;
+        EXPECT_EQ(plane->MissionStep, patrol ? 0 : 3);
+        EXPECT_EQ(plane->IsLocked, !patrol);
+    }
+}
+
 TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersThree) {
     RunFlyer* plane = Place(10, 10, 600);
     plane->Mission = MISSION_RETREAT;
