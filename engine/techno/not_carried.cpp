@@ -19,9 +19,8 @@ bool TechnoClass::Crash(ObjectClass*) {
     return false;
 }
 
-void TechnoClass::Reacquire_Target() {
-    NOT_CARRIED("TechnoClass::Reacquire_Target");
-}
+// Only a soldier looks for a new target this way; every other techno keeps what it has.
+void TechnoClass::Reacquire_Target() {}
 
 
 #if TV2_EDITION_QM

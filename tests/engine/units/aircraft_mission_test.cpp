@@ -1165,6 +1165,18 @@ TEST_F(AircraftMissions, APatrolThatLosesItsTargetStartsOverUnlocked) {
     }
 }
 
+// Asked to look for a new target, an aircraft keeps its own and its mission, and says nothing.
+TEST_F(AircraftMissions, AnAircraftAskedToReacquireKeepsItsTarget) {
+    RunFlyer* plane = Place(10, 10, 300);
+    plane->Mission = MISSION_ATTACK;
+    plane->Target = &Map[C(14, 14)];
+    testing::internal::CaptureStderr();
+    plane->Reacquire_Target();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(plane->Target, &Map[C(14, 14)]);
+    EXPECT_EQ(plane->Mission, MISSION_ATTACK);
+}
+
 TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersThree) {
     RunFlyer* plane = Place(10, 10, 600);
     plane->Mission = MISSION_RETREAT;
