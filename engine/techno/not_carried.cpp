@@ -4,6 +4,7 @@
 #include "foundation/standin.h"
 #include "techno/foot.h"
 #include "techno/techno.h"
+#include "winport/core/stubs.h"
 
 Cell TechnoClass::GetLastFlightMapCoords() const {
     NOT_CARRIED("TechnoClass::GetLastFlightMapCoords");
@@ -24,8 +25,9 @@ void TechnoClass::Reacquire_Target() {}
 
 
 #if TV2_EDITION_QM
+// Not rebuilt: every techno that is placed answers with its own kind's placement.
 bool TechnoClass::ForceCreate(Coord&, unsigned) {
-    NOT_CARRIED("TechnoClass::ForceCreate");
+    tv2port::stub_reached("TechnoClass::ForceCreate(Coord&, unsigned int)");
     return false;
 }
 
