@@ -15,8 +15,8 @@ void TechnoClass::SetLastFlightMapCoords(Cell const&) {
     NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
 }
 
+// Only a foot object falls: whatever else is told to crash stays where it is.
 bool TechnoClass::Crash(ObjectClass*) {
-    NOT_CARRIED("TechnoClass::Crash");
     return false;
 }
 
