@@ -6,8 +6,8 @@
 #include "techno/techno.h"
 #include "winport/core/stubs.h"
 
+// Only foot objects are filed with the aircraft tracker; anything else is filed under no cell.
 Cell TechnoClass::GetLastFlightMapCoords() const {
-    NOT_CARRIED("TechnoClass::GetLastFlightMapCoords");
     return CELL_NONE;
 }
 

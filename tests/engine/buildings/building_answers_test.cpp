@@ -186,6 +186,7 @@ TEST_F(Answers, TheExpansionsBuildingTakesTheTechnoLayersFlightAndFallAnswers) {
     int const strength = b->Strength;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(b->Crash(far));
+    EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE);
     std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
     EXPECT_TRUE(b->IsAlive) << "a building does not crash";
