@@ -187,6 +187,8 @@ TEST_F(Answers, TheExpansionsBuildingTakesTheTechnoLayersFlightAndFallAnswers) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(b->Crash(far));
     EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE);
+    b->SetLastFlightMapCoords(Cell(5, 6));
+    EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE) << "the cell is not kept";
     std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
     EXPECT_TRUE(b->IsAlive) << "a building does not crash";

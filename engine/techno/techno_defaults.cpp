@@ -1,7 +1,5 @@
-// The techno and foot operations that later subsystems build: each says "not carried" once and
-// then fails as the routine would, or does what the layer below does. A few keep the one field
-// their callers rely on, so that a dying object never stays referenced.
-#include "foundation/standin.h"
+// The techno layer's answers for what only some kinds of techno do: the foot objects and the
+// soldiers answer with their own.
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "winport/core/stubs.h"
@@ -11,9 +9,7 @@ Cell TechnoClass::GetLastFlightMapCoords() const {
     return CELL_NONE;
 }
 
-void TechnoClass::SetLastFlightMapCoords(Cell const&) {
-    NOT_CARRIED("TechnoClass::SetLastFlightMapCoords");
-}
+void TechnoClass::SetLastFlightMapCoords(Cell const&) {}
 
 // Only a foot object falls: whatever else is told to crash stays where it is.
 bool TechnoClass::Crash(ObjectClass*) {
@@ -22,7 +18,6 @@ bool TechnoClass::Crash(ObjectClass*) {
 
 // Only a soldier looks for a new target this way; every other techno keeps what it has.
 void TechnoClass::Reacquire_Target() {}
-
 
 #if TV2_EDITION_QM
 // Not rebuilt: every techno that is placed answers with its own kind's placement.
