@@ -1,5 +1,5 @@
 # The techno and foot roots, and the operations later subsystems build.
-list(APPEND AREA_SOURCES techno.cpp foot.cpp not_carried.cpp select.cpp)
+list(APPEND AREA_SOURCES techno.cpp foot.cpp techno_defaults.cpp select.cpp)
 # Weapon slots and reach, fire permission and the shot, beam weapons, gattling stages.
 list(APPEND AREA_SOURCES techno_weapons.cpp techno_fire.cpp techno_beams.cpp techno_gattling.cpp)
 # The foot objects' missions and closing in on a target.

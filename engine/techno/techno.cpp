@@ -32,6 +32,7 @@
 #include "save/savemap.h"
 #include "save/swizzle.h"
 #include "session/session.h"
+#include "sound/voc.h"
 #include "techno/foot.h"
 #include "triggers/tag.h"
 #include "units/aircraft.h"
@@ -544,7 +545,7 @@ void TechnoClass::Detach(AbstractClass const* thing, bool all) {
             if (Has_Suspended_Mission()) Restore_Mission();
             if (Fetch_RTTI() == RTTI_AIRCRAFT && Mission == MISSION_PATROL) {
                 MissionStep = 0;
-                NOT_CARRIED("AircraftClass patrol target lost");
+                static_cast<AircraftClass*>(this)->IsLocked = false;
             }
         }
     }
@@ -932,7 +933,12 @@ void TechnoClass::Renovate() {
         Strength = type->Strength;
         PredictedStrength = type->Strength;
     }
-    if (Fetch_RTTI() == RTTI_BUILDING) NOT_CARRIED("BuildingClass::Renovate");
+    if (Fetch_RTTI() == RTTI_BUILDING) {
+        Repair(0);
+        double const yellow = Rule != nullptr ? Rule->ConditionYellow : 0.5;
+        static_cast<BuildingClass*>(this)->Set_Anim_Damage_State(Get_Health_Ratio() <= yellow);
+        if (Rule != nullptr) VocClass::PlayAt(Rule->BuildingRepairedSound, Center_Coord(), nullptr);
+    }
 }
 
 int TechnoClass::Time_To_Build() const {

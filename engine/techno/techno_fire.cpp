@@ -34,6 +34,7 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "triggers/tag.h"
+#include "triggers/team.h"
 #include "units/unit.h"
 #include "units/unittype.h"
 
@@ -877,8 +878,11 @@ BulletClass* TechnoClass::Fire_At(AbstractClass* target, int weapon) {
     if (arm->FireOnce) {
         if (Is_Foot_Kind()) {
             FootClass* const foot = static_cast<FootClass*>(this);
-            // The team's mission target comes with the teams' scripts.
-            if (foot->Team != nullptr) NOT_CARRIED("TeamClass::Assign_Mission_Target");
+            // One shot settles the team's target: its script may go on to the next step.
+            if (foot->Team != nullptr) {
+                foot->Team->Assign_Mission_Target(nullptr);
+                foot->Team->IsNextMission = true;
+            }
         }
         Assign_Target(nullptr);
     }

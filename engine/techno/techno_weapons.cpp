@@ -11,7 +11,6 @@
 #include "combat/warhead.h"
 #include "combat/weapon.h"
 #include "foundation/fastmath.h"
-#include "foundation/standin.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "display/mouse.h"
@@ -21,6 +20,7 @@
 #include "techno/foot.h"
 #include "techno/techno.h"
 #include "units/aircraft.h"
+#include "units/infantry.h"
 
 namespace {
 
@@ -230,9 +230,9 @@ int TechnoClass::What_Weapon_Should_I_Use(AbstractClass* target) const {
     if (second->AreaFire && Mission == MISSION_UNLOAD) return 1;
     if (What_Am_I() == RTTI_BUILDING && static_cast<BuildingClass const*>(this)->IsOverpowered) return 1;
     if (What_Am_I() == RTTI_BUILDING && static_cast<BuildingClass const*>(this)->Occupants.Count() > 0) {
-        // The side of the first occupant's house comes with the houses; until then the primary.
-        NOT_CARRIED("HouseClass::Side_Index");
-        return 0;
+        InfantryClass const* const first = static_cast<BuildingClass const*>(this)->Occupants[0];
+        HouseClass const* const theirs = first != nullptr ? first->Owner_HouseClass() : nullptr;
+        return theirs != nullptr && theirs->Side == 1 ? 1 : 0;
     }
     if (target == nullptr) return 0;
     WarheadTypeClass const* const second_head = second->Warhead;

@@ -7,13 +7,13 @@
 #include "buildings/builtype.h"
 #include "display/mouse.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "game/scenario.h"
 #include "houses/house.h"
 #include "locomotion/walkstep.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "triggers/tag.h"
+#include "triggers/team.h"
 #include "units/airctype.h"
 #include "units/unit.h"
 
@@ -94,7 +94,7 @@ BuildingClass* Building_In(CellClass const& cell, ObjectClass const* self) {
 }
 
 void Tell_Team_Target(AircraftClass const& plane) {
-    if (plane.Team != nullptr) NOT_CARRIED("TeamClass::Assign_Mission_Target");
+    if (plane.Team != nullptr) plane.Team->Assign_Mission_Target(plane.Destination);
 }
 
 // The planning-mode step of a move: on to the next waypoint when near the destination.

@@ -177,6 +177,25 @@ TEST_F(Answers, TheBaseGamesOneLineAnswersOfABuilding) {
 }
 #endif
 
+#if TV2_EDITION_QM
+// The expansion's building keeps the techno layer's answers for flight and falling, without a word
+// in the log.
+TEST_F(Answers, TheExpansionsBuildingTakesTheTechnoLayersFlightAndFallAnswers) {
+    BuildingClass* b = Stand(Type("ANTECH", "1x1"), 10, 10);
+    InfantryClass* far = Man(30, 30);
+    int const strength = b->Strength;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(b->Crash(far));
+    EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE);
+    b->SetLastFlightMapCoords(Cell(5, 6));
+    EXPECT_EQ(b->GetLastFlightMapCoords(), CELL_NONE) << "the cell is not kept";
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
+    EXPECT_TRUE(b->IsAlive) << "a building does not crash";
+    EXPECT_EQ(b->Strength, strength);
+}
+#endif
+
 TEST_F(Answers, TheRadarRedrawsEveryDotOfTheFootprintFromTheBuildingsPixel) {
     tv2test::RadarImage radar;
     BuildingTypeClass* type = Type("ANPLOT", "3x2");

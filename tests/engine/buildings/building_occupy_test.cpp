@@ -453,6 +453,55 @@ TEST_F(BuildingOccupy, ABuildableTypesOwnerDoesNotFollowItsGarrison) {
 }
 #endif
 
+#if !TV2_EDITION_QM
+// A garrison fires its secondary exactly when its first occupant's house is of the second side.
+TEST_F(BuildingOccupy, AGarrisonsWeaponFollowsTheSideOfItsFirstOccupantsHouse) {
+    BuildingTypeClass* type = Type("OCARMED", BSIZE_22);
+    type->GetWeapon(0).WeaponType = new WeaponTypeClass("OCFIRST");
+    type->GetWeapon(1).WeaponType = new WeaponTypeClass("OCSECOND");
+    BuildingClass* b = Stand(type, Neutral, 40, 40);
+    Own->Side = 1;
+    Rival->Side = 0;
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "empty";
+    Fill(b, Own, 1);
+    Fill(b, Rival, 1);
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 1);
+    std::swap(b->Occupants[0], b->Occupants[1]);
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "the first occupant decides";
+    Rival->Side = 2;
+    EXPECT_EQ(b->What_Weapon_Should_I_Use(nullptr), 0) << "only the second side";
+}
+#endif
+
+// An engineer's renovation: full health at once, the repair switched off, the normal look back and
+// the repaired sound at the building.
+TEST_F(BuildingOccupy, ARenovatedBuildingIsWholeStopsRepairingAndSoundsRepaired) {
+    Rule->BuildingRepairedSound = 33;
+    BuildingClass* b = Stand(Type("OCRENO", BSIZE_22), Own, 40, 40);
+    b->Strength = 120;
+    b->PredictedStrength = 120;
+    b->IsRepairing = true;
+    b->IsDamagedLook = true;
+    tv2test::HeardSounds.Clear();
+    b->Renovate();
+    EXPECT_EQ(b->Strength, 500);
+    EXPECT_EQ(b->PredictedStrength, 500);
+    EXPECT_FALSE(b->IsRepairing);
+    EXPECT_FALSE(b->IsDamagedLook);
+    ASSERT_GE(tv2test::HeardSounds.Count(), 1);
+    EXPECT_EQ(tv2test::HeardSounds[tv2test::HeardSounds.Count() - 1].Sound, 33);
+    // A vehicle is only made whole.
+    UnitTypeClass* tank = new UnitTypeClass("OCRENOV");
+    tank->Strength = 300;
+    UnitClass* unit = new UnitClass(tank, Own);
+    unit->Strength = 10;
+    tv2test::HeardSounds.Clear();
+    unit->Renovate();
+    EXPECT_EQ(unit->Strength, 300);
+    EXPECT_EQ(tv2test::HeardSounds.Count(), 0);
+    delete unit;
+}
+
 TEST_F(BuildingOccupy, ChargersOverpowerATower) {
     struct Case {
         int chargers;

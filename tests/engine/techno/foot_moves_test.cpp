@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "foundation/globals.h"
 #include "houses/house.h"
@@ -223,6 +224,23 @@ TEST_F(FootMoves, ABuildingInTheCellStopsAForcedPlacement) {
     EXPECT_TRUE(standing->IsInLimbo);
     At(12, 12).Occupy_Up(pad);
     delete pad;
+    delete arrival;
+}
+
+// The techno layer's own placement is a routine the engine does not rebuild: it says so, and with
+// the continue switch the caller goes on with nothing placed.
+TEST_F(FootMoves, TheTechnoLayersForcedPlacementReportsItsRoutineAndPlacesNothing) {
+    setenv("TV2_NATIVE_TRAP_CONTINUE", "1", 1);
+    UnitClass* arrival = new UnitClass(Tank, Own);
+    Coord where = Centre(12, 12);
+    testing::internal::CaptureStderr();
+    bool const placed = arrival->TechnoClass::ForceCreate(where, 0);
+    std::string const said = testing::internal::GetCapturedStderr();
+    unsetenv("TV2_NATIVE_TRAP_CONTINUE");
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(said, "tv2-native: unrecovered TechnoClass::ForceCreate(Coord&, unsigned int) reached\n");
+    EXPECT_TRUE(arrival->IsInLimbo);
+    EXPECT_EQ(At(12, 12).OccupierPtr, nullptr);
     delete arrival;
 }
 #endif

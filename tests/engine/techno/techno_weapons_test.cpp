@@ -21,6 +21,8 @@
 #include "save/register.h"
 #include "sound/voc.h"
 #include "techno/techno.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
 #include "tests/engine/combat/recording_tree.h"
 #include "tests/engine/map/theater_world.h"
 #include "tests/engine/map/tile_sets.h"
@@ -471,6 +473,31 @@ TEST_F(FireWorld, AShotMakesTheBulletLaunchesItFromTheMuzzleFlashesAndRearms) {
     BulletClass* point_blank = firer->TechnoClass::Fire_At(near, 0);
     ASSERT_NE(point_blank, nullptr);
     EXPECT_NEAR(point_blank->Velocity.Magnitude(), 10.0, 1.0);
+}
+
+TEST_F(FireWorld, AFireOnceShotSettlesTheTeamsTargetAndLetsItsScriptGoOn) {
+    gun->FireOnce = true;
+    TeamTypeClass type("ONESHOT");
+    TeamClass team(&type, Own, nullptr);
+    firer->Team = &team;
+    team.Assign_Mission_Target(target);
+    team.IsNextMission = false;
+    ASSERT_NE(firer->TechnoClass::Fire_At(target, 0), nullptr);
+    EXPECT_EQ(team.Target, nullptr);
+    EXPECT_EQ(team.ArchiveTarget, nullptr);
+    EXPECT_TRUE(team.IsNextMission);
+    EXPECT_EQ(firer->Target, nullptr);
+    // A weapon that may fire again leaves the team's target alone.
+    gun->FireOnce = false;
+    team.Assign_Mission_Target(target);
+    team.IsNextMission = false;
+    firer->Target = target;
+    firer->RearmTimer = 0;
+    ASSERT_NE(firer->TechnoClass::Fire_At(target, 0), nullptr);
+    EXPECT_EQ(team.Target, target);
+    EXPECT_FALSE(team.IsNextMission);
+    EXPECT_EQ(firer->Target, target);
+    firer->Team = nullptr;
 }
 
 TEST_F(FireWorld, BurstShotsAlternateTheLateralMuzzleOffset) {

@@ -1128,6 +1128,55 @@ TEST_F(AircraftMissions, AGuardWithATargetAttacksAndAHunterWithoutRoundsLeavesIt
     EXPECT_EQ(armed->MissionQueue, MISSION_ATTACK);
 }
 
+TEST_F(AircraftMissions, APatrolStartingOutGivesItsTeamTheLandingZoneAsTheMissionTarget) {
+    TeamClass team;
+    RunFlyer* plane = Place(10, 10, 300);
+    plane->Team = &team;
+    team.Member = plane;
+    team.Total = 1;
+    plane->Mission = MISSION_PATROL;
+    plane->MissionQueue = MISSION_NONE;
+    plane->MissionStep = 0;
+    plane->Destination = &Map[C(14, 14)];
+    plane->Do_MISSION_PATROL();
+    EXPECT_EQ(plane->MissionStep, 1);
+    ASSERT_NE(plane->Destination, nullptr);
+    EXPECT_EQ(team.Target, plane->Destination);
+    EXPECT_EQ(team.ArchiveTarget, plane->Destination);
+    plane->Team = nullptr;
+    team.Member = nullptr;
+}
+
+// A patrolling aircraft whose target goes starts its patrol over, no longer locked to the attack.
+TEST_F(AircraftMissions, APatrolThatLosesItsTargetStartsOverUnlocked) {
+    CellClass* spot = &Map[C(14, 14)];
+    for (MissionType mission : {MISSION_PATROL, MISSION_GUARD}) {
+        RunFlyer* plane = Place(10, 10, 300);
+        plane->Mission = mission;
+        plane->MissionQueue = MISSION_NONE;
+        plane->MissionStep = 3;
+        plane->IsLocked = true;
+        plane->Target = spot;
+        plane->Detach(spot, false);
+        EXPECT_EQ(plane->Target, nullptr);
+        bool const patrol = mission == MISSION_PATROL;
+        EXPECT_EQ(plane->MissionStep, patrol ? 0 : 3);
+        EXPECT_EQ(plane->IsLocked, !patrol);
+    }
+}
+
+// Asked to look for a new target, an aircraft keeps its own and its mission, and says nothing.
+TEST_F(AircraftMissions, AnAircraftAskedToReacquireKeepsItsTarget) {
+    RunFlyer* plane = Place(10, 10, 300);
+    plane->Mission = MISSION_ATTACK;
+    plane->Target = &Map[C(14, 14)];
+    testing::internal::CaptureStderr();
+    plane->Reacquire_Target();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(plane->Target, &Map[C(14, 14)]);
+    EXPECT_EQ(plane->Mission, MISSION_ATTACK);
+}
+
 TEST_F(AircraftMissions, ARetreatThatHasReachedItsCellClearsItAndAlwaysAnswersThree) {
     RunFlyer* plane = Place(10, 10, 600);
     plane->Mission = MISSION_RETREAT;
