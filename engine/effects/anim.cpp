@@ -15,6 +15,7 @@
 #include "effects/animtype.h"
 #include "effects/psys.h"
 #include "effects/ptype.h"
+#include "files/callback.h"
 #include "files/crc.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
@@ -25,6 +26,7 @@
 #include "graphics/scheme.h"
 #include "graphics/shape.h"
 #include "graphics/surface.h"
+#include "graphics/videomode.h"
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "houses/side.h"
@@ -1046,7 +1048,7 @@ void AnimClass::Do_Atom_Damage(HouseClass*, Cell const& cell) {
     Coord const at(cell.X * 256 + 128, cell.Y * 256 + 128, 0);
     Explosion_Damage(at, Rule != nullptr ? Rule->AtomDamage : 0, nullptr,
                      Rule != nullptr ? Rule->NukeWarhead : nullptr, false, nullptr);
-    if (Session.Type == GAME_NORMAL) NOT_CARRIED("Do_Atom_Damage palette fade");
+    if (Session.Type == GAME_NORMAL) Set_Palette(GamePalette, 30, Call_Back);
 }
 
 void AnimClass::Post_Load_Game() {

@@ -10,14 +10,15 @@
 #include "display/bkmous.h"
 #include "enhancements/enhance.h"
 #include "foundation/globals.h"
-#include "foundation/standin.h"
 #include "foundation/strtable.h"
+#include "foundation/timer.h"
 #include "frontend/progscrn.h"
 #include "frontend/options.h"
 #include "frontend/shell.h"
 #include "frontend/winstub.h"
 #include "gadgets/tooltip.h"
 #include "game/init.h"
+#include "game/logic.h"
 #include "game/scenario.h"
 #include "game/startup.h"
 #include "graphics/palette.h"
@@ -26,9 +27,11 @@
 #include "lobby/lobby.h"
 #include "movies/movie.h"
 #include "net/nullmgr.h"
+#include "net/transport.h"
 #include "online/stats.h"
 #include "session/session.h"
 #include "sound/audio.h"
+#include "winport/crt/crt_files.h"
 #if !TV2_EDITION_QM
 #include "winport/native/debug_output.h"
 #endif
@@ -194,5 +197,34 @@ bool Game::CallBack() {
 
 void Print_MP_Stats() {
     if (Session.Type != GAME_INTERNET) return;
-    NOT_CARRIED("Print_MP_Stats");
+    std::FILE* file = tv2_fopen("mpstats.txt", "wt");
+    if (file == nullptr) return;
+    std::fprintf(file, "Frames: %d\n", Frame);
+    int const fps =
+        FPSCounter::TotalTimeElapsed != 0 ? FPSCounter::TotalFramesElapsed / FPSCounter::TotalTimeElapsed : 0;
+    std::fprintf(file, "Average FPS: %d\n", fps);
+    std::fprintf(file, "Max MaxAhead: %d\n", Session.MaxMaxAhead);
+    std::fprintf(file, "Latency setting: %d\n", Session.LatencyFudge);
+    std::fprintf(file, "Game speed setting: %d\n", Options.GameSpeed);
+    if (PacketTransport != nullptr) {
+        for (int i = 0; i < PacketTransport->Get_Num_Local_Addresses(); ++i) {
+            unsigned char const* address = PacketTransport->Get_Local_Address(i);
+            if (address == nullptr) continue;
+            std::fprintf(file, "Local address: %d.%d.%d.%d\n", address[0], address[1], address[2],
+                         address[3]);
+        }
+    }
+    for (ConnectionStats const& stats : Session.NetStats) {
+        if (stats.Name[0] == '\0') continue;
+        std::fprintf(file, "\nName: %.*s\n", int(sizeof stats.Name), stats.Name);
+        std::fprintf(file, "Address: %s\n", stats.Address.As_String());
+        std::fprintf(file, "Max avg round trip: %d\n", stats.MaxAvgRoundTrip);
+        std::fprintf(file, "Max round trip: %d\n", stats.MaxRoundTrip);
+        std::fprintf(file, "Resends: %d\n", stats.Resends);
+        std::fprintf(file, "Frame sync stalls: %d\n", stats.FrameSyncStalls);
+        std::fprintf(file, "Command cound stalls: %d\n", stats.CommandCountStalls);
+        std::fprintf(file, "Lost: %d\n", stats.Lost);
+        std::fprintf(file, "Percent lost: %d\n", stats.PercentLost);
+    }
+    std::fclose(file);
 }

@@ -4,11 +4,20 @@
 #include <cstdint>
 
 #include "display/mouse.h"
-#include "foundation/standin.h"
 #include "map/cell.h"
 #include "objects/abstype.h"
 #include "objects/object.h"
 #include "buildings/building.h"
+#include "combat/bullet.h"
+#include "effects/anim.h"
+#include "houses/house.h"
+#include "map/terrain.h"
+#include "triggers/tag.h"
+#include "triggers/tagtype.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "triggers/trigger.h"
+#include "triggers/trigtype.h"
 #include "rules/techtype.h"
 #include "units/aircraft.h"
 #include "units/infantry.h"
@@ -124,20 +133,19 @@ TechnoTypeClass* xTargetClass::As_TechnoType() const {
     return dynamic_cast<TechnoTypeClass*>(Indexed(*this));
 }
 
-// The classes of these resolvers are not built yet: no reference resolves to them.
-#define UNBUILT_RESOLVER(Type, Name)                                                                         \
+// Only the kinds that index themselves ever resolve; the rest answer null through the same cast.
+#define CAST_RESOLVER(Type, Name)                                                                            \
     Type* xTargetClass::Name() const {                                                                       \
-        NOT_CARRIED("xTargetClass::" #Name);                                                                 \
-        return nullptr;                                                                                      \
+        return dynamic_cast<Type*>(Indexed(*this));                                                          \
     }
 
-UNBUILT_RESOLVER(TerrainClass, As_Terrain)
-UNBUILT_RESOLVER(BulletClass, As_Bullet)
-UNBUILT_RESOLVER(AnimClass, As_Anim)
-UNBUILT_RESOLVER(HouseClass, As_House)
-UNBUILT_RESOLVER(TeamClass, As_Team)
-UNBUILT_RESOLVER(TriggerClass, As_Trigger)
-UNBUILT_RESOLVER(TagClass, As_Tag)
-UNBUILT_RESOLVER(TagTypeClass, As_TagType)
-UNBUILT_RESOLVER(TriggerTypeClass, As_TriggerType)
-UNBUILT_RESOLVER(TeamTypeClass, As_TeamType)
+CAST_RESOLVER(TerrainClass, As_Terrain)
+CAST_RESOLVER(BulletClass, As_Bullet)
+CAST_RESOLVER(AnimClass, As_Anim)
+CAST_RESOLVER(HouseClass, As_House)
+CAST_RESOLVER(TeamClass, As_Team)
+CAST_RESOLVER(TriggerClass, As_Trigger)
+CAST_RESOLVER(TagClass, As_Tag)
+CAST_RESOLVER(TagTypeClass, As_TagType)
+CAST_RESOLVER(TriggerTypeClass, As_TriggerType)
+CAST_RESOLVER(TeamTypeClass, As_TeamType)

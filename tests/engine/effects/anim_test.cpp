@@ -3,6 +3,7 @@
 // saved record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@
 #include "effects/animtype.h"
 #include "game/layer.h"
 #include "game/logic.h"
+#include "graphics/bsurface.h"
+#include "graphics/palette.h"
+#include "graphics/videomode.h"
 #include "map/terrain.h"
 #include "map/terrtype.h"
 #include "objects/tracker.h"
+#include "session/session.h"
 #include "originalsave.h"
 #include "save/swizzle.h"
 #include "sound/voc.h"
@@ -269,6 +274,35 @@ TEST_F(Anims_, AnAttachedAnimationFollowsItsObjectAndEndsWithIt) {
     EXPECT_TRUE(fire->IsEnding);
     Tick(fire);
     EXPECT_FALSE(fire->IsAlive);
+}
+
+TEST_F(Anims_, AnAtomicBlastFadesThePaletteBackInOnlyInASinglePlayerGame) {
+    // The fade runs only on an 8-bit screen.
+    BSurface screen(4, 4, 1);
+    Surface* const saved_screen = VisibleSurface;
+    VisibleSurface = &screen;
+    PaletteClass const saved_game = GamePalette;
+    GameType const saved_type = Session.Type;
+    unsigned char colours[768];
+    for (int i = 0; i < 768; ++i) colours[i] = static_cast<unsigned char>((i * 5 + 3) & 0x3F);
+    GamePalette = PaletteClass(colours);
+    unsigned char const black[768] = {};
+
+    for (GameType type : {GAME_SKIRMISH, GAME_IPX, GAME_INTERNET}) {
+        Session.Type = type;
+        Set_Palette(black);
+        AnimClass::Do_Atom_Damage(nullptr, Cell(10, 20));
+        EXPECT_EQ(std::memcmp(CurrentPalette, black, 768), 0)
+            << "a game of type " << int(type) << " keeps its palette";
+    }
+    Session.Type = GAME_NORMAL;
+    Set_Palette(black);
+    AnimClass::Do_Atom_Damage(nullptr, Cell(10, 20));
+    EXPECT_EQ(std::memcmp(CurrentPalette, colours, 768), 0) << "the fade ends on the game palette";
+
+    Session.Type = saved_type;
+    GamePalette = saved_game;
+    VisibleSurface = saved_screen;
 }
 
 TEST_F(Anims_, ShorteningEndsAnEndlessLoopAfterItsPass) {

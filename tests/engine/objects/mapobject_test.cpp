@@ -14,6 +14,7 @@
 #include "game/helpers.h"
 #include "graphics/videomode.h"
 #include "houses/house.h"
+#include "map/terrain.h"
 #include "objects/target.h"
 #include "session/session.h"
 #include "techno/foot.h"
@@ -801,6 +802,33 @@ TEST_F(MapObjects, ARefusedMoveStaysButIsMarkedAgain) {
 }
 
 // ---- The concrete classes ----
+
+TEST_F(MapObjects, TerrainResolvesAndTheKindsNeverIndexedAnswerNone) {
+    TerrainClass tree;
+    TargetClass const at_tree(&tree);
+    ASSERT_EQ(at_tree.Kind, RTTI_ABSTRACT);
+    EXPECT_EQ(at_tree.As_Terrain(), &tree);
+    EXPECT_EQ(at_tree.As_Object(), &tree);
+    EXPECT_EQ(at_tree.As_Techno(), nullptr);
+
+    // A unit is no terrain, bullet, animation, house, team, trigger, tag or type record.
+    UnitClass unit(Tank, Own);
+    TargetClass const at_unit(&unit);
+    EXPECT_EQ(at_unit.As_Terrain(), nullptr);
+    EXPECT_EQ(at_unit.As_Bullet(), nullptr);
+    EXPECT_EQ(at_unit.As_Anim(), nullptr);
+    EXPECT_EQ(at_unit.As_House(), nullptr);
+    EXPECT_EQ(at_unit.As_Team(), nullptr);
+    EXPECT_EQ(at_unit.As_Trigger(), nullptr);
+    EXPECT_EQ(at_unit.As_Tag(), nullptr);
+    EXPECT_EQ(at_unit.As_TagType(), nullptr);
+    EXPECT_EQ(at_unit.As_TriggerType(), nullptr);
+    EXPECT_EQ(at_unit.As_TeamType(), nullptr);
+
+    // A house has an ID but never enters the index; a cell reference is no object at all.
+    EXPECT_EQ(TargetClass(Own).As_House(), nullptr);
+    EXPECT_EQ(TargetClass(Cell(4, 5)).As_Terrain(), nullptr);
+}
 
 TEST_F(MapObjects, ReferencesResolveByClass) {
     auto* unit = new UnitClass(Tank, Own);

@@ -73,14 +73,15 @@ TEST_F(Targets, AnIndexedThingResolvesUntilItLeavesTheIndex) {
     EXPECT_EQ(to_type.As_Abstract(), &type);
 }
 
-TEST_F(Targets, UnbuiltClassesResolveToNothing) {
+TEST_F(Targets, OtherClassesResolveToNothingAndSayNothing) {
     TestObject object;
     TargetIndex.Add_Index(object.ID, &object);
     TargetClass target(&object);
     testing::internal::CaptureStderr();
     EXPECT_EQ(target.As_Terrain(), nullptr);
-    EXPECT_EQ(target.As_Terrain(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "not carried: xTargetClass::As_Terrain\n");
+    EXPECT_EQ(target.As_Bullet(), nullptr);
+    EXPECT_EQ(target.As_TeamType(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // Of a techno's kind but no techno: the checked cast refuses it.
     EXPECT_EQ(target.As_Techno(), nullptr);
     EXPECT_EQ(target.As_Unit(), nullptr);
