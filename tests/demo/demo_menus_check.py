@@ -247,8 +247,9 @@ def backdrop_case(program, demo, edition, work, expect):
     the backdrop's right, shows its text in the text colour over it; the game list's name field the
     player's handle. The column buttons are owner-drawn at rest: the set-up's Choose map and Start game, the lobby's Choose map and Go in a
     lobby frame's strip, the game list's New game, Join and Observe in the menus' slots, each
-    screen's Back at the foot. The lobby's rows: the host's name and side, and "Open" in each other
-    row's player box, written in the text colour; its eight side combos offer Random and both demo
+    screen's Back at the foot. The lobby's rows: the host's name and side, "Open" in row 1's player box and
+    "Closed" in the observer row's, written in the text colour, rows 2-6 hidden (the demo's map has
+    two starts); its eight side combos offer Random and both demo
     countries; no label is missing on either screen. Single player, Skirmish, Back and Back again
     lead to the main menu; Network (1400) and Create (1740) to the lobby, where the window is
     closed."""
@@ -309,13 +310,17 @@ def backdrop_case(program, demo, edition, work, expect):
         expect(x < back[0] and w > 0 and h > 0, f"{what}: the title at {title} is not on the backdrop")
         ink = count(pictures[0], on_back, caption) if on_back[2] > 0 else 0
         expect(ink > 20, f"{what}: the set-up's title at {title} shows no text ({ink} pixels)")
-    # The rows' boxes: the host's name and side, and each free row's "Open".
+    # The rows' boxes: the host's name and side, row 1's "Open" and the observer row's "Closed"; the
+    # demo's map has two starts, so the lobby opens with rows 2-6 hidden, their boxes bare backdrop.
     for control in (1041, 1697) + tuple(range(1042, 1049)):
         rect = control_rect(log, 188, control)
         expect(rect is not None, f"{what}: no place of the lobby's {control} in the message log")
         if rect:
             ink = count(pictures[2], rect, caption)
-            expect(ink > 15, f"{what}: the lobby's {control} at {rect} shows {ink} pixels of text")
+            if 1043 <= control <= 1047:
+                expect(ink == 0, f"{what}: the lobby's hidden {control} at {rect} shows {ink} pixels of text")
+            else:
+                expect(ink > 15, f"{what}: the lobby's {control} at {rect} shows {ink} pixels of text")
     return log, shots
 
 
