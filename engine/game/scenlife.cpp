@@ -661,12 +661,14 @@ bool Wait_For_Players_To_Load() {
             for (int i = 1; i < Session.Players.Count(); i++) {
                 NodeNameType* player = Session.Players[i];
                 if (player == nullptr || Progress.Get_Current_Progress(i) >= 0.999) continue;
-#if !TV2_EDITION_QM
                 char name[NodeNameType::NAME_LENGTH + 1] = {};
                 for (int c = 0; c < NodeNameType::NAME_LENGTH && player->Name[c] != 0; c++)
                     name[c] = player->Name[c] < 0x80 ? char(player->Name[c]) : '?';
+#if !TV2_EDITION_QM
                 Debug_Line("Player %s failed to make it into the game. Dropping %s\n", name, name);
 #endif
+                // Said in both editions: a game that starts without a player says so somewhere.
+                std::fprintf(stderr, "net: %s did not finish loading in time and is dropped\n", name);
                 if (Session.Host == player) Session.Host = nullptr;
                 Destroy_Connection(player->HouseIndex, 0);
             }

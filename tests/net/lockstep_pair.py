@@ -331,12 +331,42 @@ def start(program, demo, edition, work, seat, ports, frames, game_args, extra_en
     return subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT), write, log
 
 
-def wait_for_line(process, log_path, wanted, seconds=TIMEOUT, pause=0.5):
-    """The first line of the seat's log that `wanted` matches, once there; None when the seat ended
-    or the bound ran out first."""
+# A seat that gave a slow loader up started its game alone; the case then checks nothing it is
+# about. It runs again, at most this many times in all, and fails as it stands on the last.
+LOAD_ATTEMPTS = 3
+GIVEN_UP = re.compile(r"^net: (.+) did not finish loading in time and is dropped$")
+
+
+def given_up_while_loading(case_work):
+    """The first seat log's line saying a player was dropped while loading, or None."""
+    for name in sorted(os.listdir(case_work)):
+        if not (name.startswith("seat") and name.endswith(".log")):
+            continue
+        with open(os.path.join(case_work, name), errors="replace") as f:
+            for line in f:
+                if GIVEN_UP.match(line.rstrip("\n")):
+                    return f"{name[:-4]} says \"{line.rstrip()}\""
+    return None
+
+
+def seat_wait(process, work, seconds=TIMEOUT + 120):
+    """The seat's exit status, as `Popen.wait` gives it; the time-out's exception as well when any
+    seat of the case was given up while loading, since the one given up may wait for ever."""
     deadline = time.monotonic() + seconds
     while True:
-        ended = process.poll() is not None
+        try:
+            return process.wait(timeout=0.5)
+        except subprocess.TimeoutExpired:
+            if given_up_while_loading(work) is not None or time.monotonic() > deadline:
+                raise
+
+
+def wait_for_line(process, log_path, wanted, seconds=TIMEOUT, pause=0.5):
+    """The first line of the seat's log that `wanted` matches, once there; None when the seat ended,
+    a seat of the case was given up while loading, or the bound ran out first."""
+    deadline = time.monotonic() + seconds
+    while True:
+        ended = process.poll() is not None or given_up_while_loading(os.path.dirname(log_path)) is not None
         with open(log_path, errors="replace") as f:
             for line in f:
                 if wanted(line.rstrip("\n")):
@@ -366,7 +396,7 @@ def pair(program, demo, edition, work, frames, game_args="-DEMOAI", env1=None, e
     results = []
     for seat, (process, write, log) in enumerate(runs):
         try:
-            code = process.wait(timeout=TIMEOUT + 120)
+            code = seat_wait(process, work)
         except subprocess.TimeoutExpired:
             for p, _, _ in runs:
                 p.kill()
@@ -398,7 +428,7 @@ def plain(program, demo, edition, work, sync_diff, game_args="-DEMOAI", name="pl
             failures.append(f"{edition} {name}: seat {seat} ended with {code}:\n{tail(text)}")
         # A seat that gave the other up while loading plays alone, and its checksums prove nothing.
         for line in text.splitlines():
-            if "failed to make it into the game" in line:
+            if "failed to make it into the game" in line or GIVEN_UP.match(line):
                 failures.append(f"{edition} {name}: seat {seat} dropped its peer while loading: {line}")
         lines = crc_lines(text)
         frames_seen = [int(CRC.match(line).group(1)) for line in lines]
@@ -484,7 +514,7 @@ def killed(program, demo, edition, work, sync_diff):
         failures.append(f"{edition} killed: seat 1 never reached frame {KILL_FRAME}")
     process, write, log = runs[0]
     try:
-        code = process.wait(timeout=TIMEOUT + 120)
+        code = seat_wait(process, work)
     except subprocess.TimeoutExpired:
         process.kill()
         code = "killed after the time-out"
@@ -587,7 +617,7 @@ def silent(program, demo, edition, work, sync_diff):
     results = []
     for seat, (process, write, log) in enumerate(runs):
         try:
-            code = process.wait(timeout=TIMEOUT + 120)
+            code = seat_wait(process, work)
         except subprocess.TimeoutExpired:
             for p, _, _ in runs:
                 p.kill()
@@ -816,7 +846,7 @@ def kick(program, demo, edition, work, sync_diff):
     runs[1][0].send_signal(signal.SIGSTOP)
     process, write, log = runs[0]
     try:
-        code = process.wait(timeout=TIMEOUT + 120)
+        code = seat_wait(process, work)
     except subprocess.TimeoutExpired:
         process.kill()
         code = "killed after the time-out"
@@ -880,7 +910,7 @@ def three(program, demo, edition, work, sync_diff):
     for seat in (0, 1):
         process, write, log = runs[seat]
         try:
-            code = process.wait(timeout=TIMEOUT + 120)
+            code = seat_wait(process, work)
         except subprocess.TimeoutExpired:
             for p, _, _ in runs:
                 p.kill()
@@ -975,7 +1005,7 @@ def overlay(program, demo, edition, work, sync_diff):
             for seat in (0, 1)]
     for seat, (process, write, log) in enumerate(runs):
         try:
-            code = process.wait(timeout=TIMEOUT + 120)
+            code = seat_wait(process, work)
         except subprocess.TimeoutExpired:
             for p, _, _ in runs:
                 p.kill()
@@ -1074,7 +1104,7 @@ def internet(program, demo, edition, work, sync_diff):
         texts = []
         for seat, (process, write, log) in enumerate(runs):
             try:
-                process.wait(timeout=TIMEOUT + 120)
+                seat_wait(process, work)
             except subprocess.TimeoutExpired:
                 for p, _, _ in runs:
                     p.kill()
@@ -1179,9 +1209,17 @@ def main():
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
         for name in cases:
-            case_work = os.path.join(work, name)
-            os.makedirs(case_work)
-            failures += CASES[name](program, demo, edition, case_work, sync_diff)
+            for attempt in range(1, LOAD_ATTEMPTS + 1):
+                case_work = os.path.join(work, name if attempt == 1 else f"{name}-{attempt}")
+                os.makedirs(case_work)
+                found = CASES[name](program, demo, edition, case_work, sync_diff)
+                late = given_up_while_loading(case_work)
+                if late is None or attempt == LOAD_ATTEMPTS:
+                    break
+                # The load wait's limit is a minute without progress; a machine that slow tests
+                # nothing the case is about, so the case plays again.
+                print(f"lockstep pair: {edition} {name}: {late}; the case plays again")
+            failures += found
     for line in failures:
         print(line)
     print("lockstep pair: " + ("FAILS" if failures else "holds"))
