@@ -472,6 +472,28 @@ TEST_F(Sight, BeingSeenFirstIsToldOnceAndAnAmbushTurnsToHunting) {
     EXPECT_TRUE(mine->IsDiscoveredByPlayer);
 }
 
+// What the player's sight uncovers is discovered, and so is the house that owns it (the trigger
+// event on a discovered house reads that mark); a house whose things stay under the shroud is not.
+TEST_F(Sight, AnEnemyThePlayersSightUncoversMarksItsHouseDiscovered) {
+    HouseClass* distant = new HouseClass(nullptr);
+    distant->ID = 2;
+    Seer* near_one = Make(Enemy, 30, 28);
+    Seer* far_one = Make(distant, 35, 35);
+    EXPECT_FALSE(near_one->IsDiscoveredByPlayer);
+    EXPECT_FALSE(Enemy->IsDiscovered);
+    Tank->Sight = 3;
+    Make(Own, 28, 28);
+    ASSERT_TRUE(Mapped(At(30, 28)));
+    ASSERT_FALSE(Mapped(At(35, 35)));
+    EXPECT_TRUE(near_one->IsDiscoveredByPlayer);
+    EXPECT_TRUE(Enemy->IsDiscovered);
+    EXPECT_TRUE(Enemy->IsDiscoveredByPlayer);
+    EXPECT_FALSE(far_one->IsDiscoveredByPlayer);
+    EXPECT_FALSE(distant->IsDiscovered);
+    delete far_one;
+    delete distant;
+}
+
 TEST_F(Sight, AFlashBrightensAndDarkensOnItsSecondBit) {
     Seer* unit = Make(Own, 20, 20);
     struct Case {

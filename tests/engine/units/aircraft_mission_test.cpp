@@ -36,6 +36,10 @@
 #include "session/event.h"
 #include "session/queue.h"
 #include "session/session.h"
+#include "triggers/script.h"
+#include "triggers/team.h"
+#include "triggers/teamtype.h"
+#include "triggers/tevent.h"
 #include "units/aircraft.h"
 #include "units/airctype.h"
 #include "units/unit.h"
@@ -1216,6 +1220,70 @@ TEST_F(AircraftMissions, ARetreatWithoutACourseHeadsForItsOwnersEdge) {
         EXPECT_EQ(plane->Do_MISSION_RETREAT(), 3);
         EXPECT_EQ(plane->Destination, &Map[expected]);
     }
+}
+
+// A team's last aircraft retreating beyond the visible map takes the last member of its
+// passenger's team with it: both teams are then empty and marked as leaving, which is what the
+// trigger event of a team of their type leaving the map asks. A team still on the map is not.
+TEST_F(AircraftMissions, ATeamsLastAircraftRetreatingOffTheMapIsItsTeamLeavingTheMap) {
+    ScriptTypeClass* script = new ScriptTypeClass("DFLEE");
+    TeamTypeClass* flights = new TeamTypeClass("DFLIGHTS");
+    TeamTypeClass* squads = new TeamTypeClass("DSQUADS");
+    TeamTypeClass* stayers = new TeamTypeClass("DSTAYERS");
+    for (TeamTypeClass* type : {flights, squads, stayers}) type->Script = script;
+    TeamClass* flight = new TeamClass(flights, Own, nullptr);
+    TeamClass* squad = new TeamClass(squads, Own, nullptr);
+    TeamClass* stay = new TeamClass(stayers, Own, nullptr);
+    auto const join = [](TeamClass* team, FootClass* member) {
+        member->Team = team;
+        member->TeamNext = nullptr;
+        team->Member = member;
+        team->Total = 1;
+    };
+    RunFlyer* plane = Place(10, 10, 600);
+    join(flight, plane);
+    TestVehicle* rider = new TestVehicle(Tank, Own);
+    join(squad, rider);
+    plane->Cargo.Attach(rider);
+    join(stay, Vehicle(4, 4));
+    auto const left = [&](TeamTypeClass* type) {
+        TEventClass event;
+        event.Event = TEVENT_TEAM_LEAVES_MAP;
+        event.TeamType = type;
+        CDTimerClass<FrameTimerClass> timer;
+        bool occurred = false;
+        return event(TEVENT_TEAM_LEAVES_MAP, Own, nullptr, timer, occurred, nullptr);
+    };
+    // The visible area shrinks to the corner: the aircraft is beyond it but not retreating.
+    Map.Set_Local_Dimensions(TRect<int>(0, 0, 8, 8));
+    ASSERT_FALSE(Map.In_Local_Radar(plane->Location));
+    plane->Mission = MISSION_MOVE;
+    plane->MissionQueue = MISSION_NONE;
+    plane->Locomotor->Process();
+    EXPECT_TRUE(plane->IsAlive);
+    EXPECT_EQ(flight->Member, plane);
+    EXPECT_FALSE(flight->IsLeavingMap);
+    EXPECT_FALSE(squad->IsLeavingMap);
+    EXPECT_FALSE(left(flights));
+    plane->Mission = MISSION_RETREAT;
+    plane->Locomotor->Process();
+    EXPECT_FALSE(plane->IsAlive);
+    EXPECT_FALSE(rider->IsAlive);
+    EXPECT_EQ(flight->Member, nullptr);
+    EXPECT_EQ(squad->Member, nullptr);
+    EXPECT_TRUE(flight->IsLeavingMap);
+    EXPECT_TRUE(squad->IsLeavingMap);
+    EXPECT_FALSE(stay->IsLeavingMap);
+    EXPECT_TRUE(left(flights));
+    EXPECT_TRUE(left(squads));
+    EXPECT_FALSE(left(stayers));
+    Process_Deferred_Deletion();
+    while (Units.Count() > 0) delete Units[Units.Count() - 1];
+    delete flight;
+    delete squad;
+    delete stay;
+    for (TeamTypeClass* type : {flights, squads, stayers}) delete type;
+    delete script;
 }
 
 // On the ground, an airfield-bound aircraft told to dock somewhere other than under it
