@@ -90,9 +90,11 @@ STOP_SECONDS = 5
 LOSS_WARNING = "Warning - Packet Loss Simulation mode enabled"
 RESENT = re.compile(r"^net: packet (\d+) resent, try (\d+) \((\d+) resent in all\)$")
 # The reconnect dialog's template.
-RECONNECT = re.compile(r"^run-to: reached dialog .*#234$")
-# The message box's template and the program's line for a network game that ended early.
-MESSAGE_BOX = re.compile(r"^run-to: reached dialog .*#206$")
+RECONNECT_TEMPLATE = "234"
+RECONNECT = re.compile(rf"^run-to: reached dialog .*#{RECONNECT_TEMPLATE}$")
+# The message box's line in the dialog log (every dialog's: a reconnect dialog may come first on a
+# loaded machine) and the program's line for a network game that ended early.
+MESSAGE_BOX = re.compile(r"^dialogs: #206 opened$")
 ENDED_EARLY = re.compile(rf"^game: the network game ended on frame (\d+), before its last frame {FRAMES}$")
 # Enter answers whichever box comes first; a later box (there should be none) is answered too, so
 # that nothing waits for a player who is not there.
@@ -437,7 +439,7 @@ def desync(program, demo, edition, work, sync_diff):
         f.write(ANSWER_BOXES)
     # Without -MPDEBUG the seats write the full dump, the one sync_diff.py compares.
     results = pair(program, demo, edition, work, FRAMES, "-DEMOAI", {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)},
-                   {"TV2_NATIVE_INPUT_SCRIPT": script})
+                   {"TV2_NATIVE_INPUT_SCRIPT": script, "TV2_NATIVE_DIALOG_LOG": "1"})
     dumps = []
     for seat, (code, write, text) in enumerate(results):
         lines = text.splitlines()
@@ -778,7 +780,10 @@ def menu(program, demo, edition, work, sync_diff):
                       env0={"TV2_NATIVE_INPUT_SCRIPT": script, "TV2_NATIVE_DIALOG_LOG": "1"})
     with open(os.path.join(work, "seat0.log"), errors="replace") as f:
         text = f.read()
-    opened = re.search(r"^dialogs: #(\d+) opened$", text, re.M)
+    # A loaded machine may hold a seat back long enough for the other to show its reconnect dialog
+    # while they play: the menu is the first other dialog.
+    opened = next((m for m in re.finditer(r"^dialogs: #(\d+) opened$", text, re.M) if m.group(1) != RECONNECT_TEMPLATE),
+                  None)
     if opened is None:
         return failures + [f"{edition} menu: seat 0 opened no menu:\n{tail(text)}"]
     closed = re.search(rf"^dialogs: #{opened.group(1)} closed$", text[opened.end():], re.M)
