@@ -96,9 +96,9 @@ RECONNECT = re.compile(rf"^run-to: reached dialog .*#{RECONNECT_TEMPLATE}$")
 # loaded machine) and the program's line for a network game that ended early.
 MESSAGE_BOX = re.compile(r"^dialogs: #206 opened$")
 ENDED_EARLY = re.compile(rf"^game: the network game ended on frame (\d+), before its last frame {FRAMES}$")
-# Enter answers whichever box comes first; a later box (there should be none) is answered too, so
-# that nothing waits for a player who is not there.
-ANSWER_BOXES = "".join(f"d{n}+1000 key Return\n" for n in (1, 2, 3))
+# Enter answers the first message box, counted from the box itself: a loaded machine may show a
+# reconnect dialog before it, whose default would quit the wait.
+ANSWER_BOXES = "d@206+1000 key Return\n"
 TIMEOUT = 1200
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
@@ -1030,9 +1030,10 @@ def overlay(program, demo, edition, work, sync_diff):
         failures.append(f"{edition} overlay: the retry lines are drawn in {grey}, not a grey")
     return failures
 
-# Seat 1's script: Escape opens the options menu (dialog 1), pictured once painted; its Leave opens
-# the leave question (dialog 2), whose Leave ends the game.
-INTERNET_SCRIPT = "150 key Escape\nd1+1000 dump\nd1+1300 click @ctl=1314\nd2+800 click @ctl=1737\n"
+# Seat 1's script: Escape opens the options menu (255), pictured once painted; its Leave opens the
+# leave question (182), whose Leave ends the game. Each line counts from its dialog's template: a
+# loaded machine may show a reconnect dialog first.
+INTERNET_SCRIPT = "150 key Escape\nd@255+1000 dump\nd@255+1300 click @ctl=1314\nd@182+800 click @ctl=1737\n"
 INTERNET_SCREEN = (640, 480)
 STATISTICS = re.compile(r"^statistics (\d+):(.*)$")
 FIELD = re.compile(r' (\w{3}[\w?]):(\d+)=("[^"]*"|\S+)')
@@ -1132,11 +1133,12 @@ def internet_menu(edition, work, log, prefix, Image):
     failures = []
     width, height = INTERNET_SCREEN
     at = 0
-    for step in ("dialog shown #1 (template 255)", "dialogs: #255 closed", "dialog shown #2 (template 182)"):
-        found = log.find(step, at)
-        if found < 0:
+    for step in (r"dialog shown #\d+ \(template 255\)", r"dialogs: #255 closed", r"dialog shown #\d+ \(template 182\)"):
+        found = re.compile(step).search(log, at)
+        if found is None:
             failures.append(f"{edition} internet: seat 1 logs no {step!r} after the steps before it")
-        at = max(at, found)
+        else:
+            at = found.start()
     shots = window_shots(work, "options", edition)
     if len(shots) < 2:
         return failures + [f"{edition} internet: {len(shots)} pictures of seat 1's window, not the one asked for"]
