@@ -19,6 +19,7 @@
 extern "C" {
 int64_t tv2port_dialog_shown_ms(int n);
 int64_t tv2port_dialog_settled_ms(int n);
+int64_t tv2port_template_shown_ms(uint32_t template_id);
 uint32_t tv2port_now_ms();
 }
 
@@ -36,6 +37,7 @@ struct ScriptState {
     std::vector<Scripted> script, live_script;
     std::vector<Scripted>* script_out = nullptr;
     int32_t script_ms = -1, script_dialog = 0;
+    uint32_t script_template = 0;
     bool script_loose = false;
     size_t script_next = 0, live_next = 0;
     uint64_t script_start = 0;
@@ -77,11 +79,13 @@ void record(Scripted s) {
         const int64_t k = int64_t(s.frame) - placeholder_frame;
         s.ms = static_cast<int32_t>(T.script_ms + step_ms * k);
         s.dialog = T.script_dialog;
+        s.dialog_template = T.script_template;
         s.loose = T.script_loose;
         s.frame = script_timed_frame;
     } else {
         s.ms = -1;
         s.dialog = 0;
+        s.dialog_template = 0;
     }
     out().push_back(std::move(s));
 }
@@ -232,10 +236,11 @@ void window_event(int32_t frame, uint8_t sub) {
 }
 
 // Reads the time token into the frame and the line's time base; false for anything else. "aN+M"
-// is "dN+M" for a loose line.
+// is "dN+M" for a loose line; "d@T+M" and "a@T+M" count from the first dialog of template T.
 bool read_time(const char* t, int32_t* frame) {
     T.script_ms = -1;
     T.script_dialog = 0;
+    T.script_template = 0;
     T.script_loose = false;
     long v = 0;
     if (*t >= '0' && *t <= '9') {
@@ -250,13 +255,18 @@ bool read_time(const char* t, int32_t* frame) {
         return true;
     }
     if (*t != 'd' && *t != 's' && *t != 'a') return false;
-    const char* plus = std::strchr(t + 1, '+');
+    const bool by_template = t[1] == '@' && *t != 's';
+    const char* first = t + (by_template ? 2 : 1);
+    const char* plus = std::strchr(first, '+');
     const char* end = plus ? plus : t + std::strlen(t);
     long n = 0, m = 0;
-    if (!read_count(t + 1, end, &n) || n == 0) return false;
+    if (!read_count(first, end, &n) || n == 0) return false;
     if (plus && !read_count(plus + 1, plus + std::strlen(plus), &m)) return false;
     T.script_ms = static_cast<int32_t>(m);
-    T.script_dialog = static_cast<int32_t>(*t == 's' ? -n : n);
+    if (by_template)
+        T.script_template = static_cast<uint32_t>(n);
+    else
+        T.script_dialog = static_cast<int32_t>(*t == 's' ? -n : n);
     T.script_loose = *t == 'a';
     return true;
 }
@@ -493,6 +503,7 @@ void load_script() {
     script_sort(T.script, 0);
     T.script_ms = -1;
     T.script_dialog = 0;
+    T.script_template = 0;
     std::fprintf(stderr, "input-script: %zu events from %s\n", T.script.size(), path);
 }
 
@@ -750,9 +761,10 @@ void script_timed_step() {
     }
     const uint64_t since = host_now_ms() - T.script_start;
     auto due = [since](const Scripted& s) {
-        if (s.dialog == 0) return since >= static_cast<uint64_t>(s.ms);
-        const int64_t at =
-            s.dialog > 0 ? tv2port_dialog_shown_ms(s.dialog) : tv2port_dialog_settled_ms(-s.dialog);
+        if (s.dialog == 0 && s.dialog_template == 0) return since >= static_cast<uint64_t>(s.ms);
+        const int64_t at = s.dialog_template != 0 ? tv2port_template_shown_ms(s.dialog_template)
+                           : s.dialog > 0         ? tv2port_dialog_shown_ms(s.dialog)
+                                                  : tv2port_dialog_settled_ms(-s.dialog);
         return at >= 0 && int64_t(tv2port_now_ms()) - at >= s.ms;
     };
     auto play_timed = [since](const Scripted& s) {
@@ -801,6 +813,7 @@ extern "C" int tv2port_script_add(int frame, const char* text) {
     T.script_out = &T.live_script;
     T.script_ms = -1;
     T.script_dialog = 0;
+    T.script_template = 0;
     app::parse(line);
     T.script_out = &T.script;
     app::script_sort(T.live_script, T.live_next);

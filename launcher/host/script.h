@@ -30,6 +30,9 @@ struct Scripted {
     std::string name;
     int32_t ms = -1;
     int32_t dialog = 0;
+    // A "d@T" or "a@T" line's event: due once the first dialog of template T has shown for ms,
+    // whatever dialogs came before it; 0 for the other lines.
+    uint32_t dialog_template = 0;
     // An "a" line's event: due at its dialog's time whatever the lines before it wait for, and
     // never holding back the lines after it.
     bool loose = false;

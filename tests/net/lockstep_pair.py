@@ -90,13 +90,15 @@ STOP_SECONDS = 5
 LOSS_WARNING = "Warning - Packet Loss Simulation mode enabled"
 RESENT = re.compile(r"^net: packet (\d+) resent, try (\d+) \((\d+) resent in all\)$")
 # The reconnect dialog's template.
-RECONNECT = re.compile(r"^run-to: reached dialog .*#234$")
-# The message box's template and the program's line for a network game that ended early.
-MESSAGE_BOX = re.compile(r"^run-to: reached dialog .*#206$")
+RECONNECT_TEMPLATE = "234"
+RECONNECT = re.compile(rf"^run-to: reached dialog .*#{RECONNECT_TEMPLATE}$")
+# The message box's line in the dialog log (every dialog's: a reconnect dialog may come first on a
+# loaded machine) and the program's line for a network game that ended early.
+MESSAGE_BOX = re.compile(r"^dialogs: #206 opened$")
 ENDED_EARLY = re.compile(rf"^game: the network game ended on frame (\d+), before its last frame {FRAMES}$")
-# Enter answers whichever box comes first; a later box (there should be none) is answered too, so
-# that nothing waits for a player who is not there.
-ANSWER_BOXES = "".join(f"d{n}+1000 key Return\n" for n in (1, 2, 3))
+# Enter answers the first message box, counted from the box itself: a loaded machine may show a
+# reconnect dialog before it, whose default would quit the wait.
+ANSWER_BOXES = "d@206+1000 key Return\n"
 TIMEOUT = 1200
 CRC = re.compile(r"^crc (\d+) ([0-9a-f]{8})$")
 OUT_OF_SYNC = re.compile(r"^net: out of sync at frame (\d+)$")
@@ -467,7 +469,7 @@ def desync(program, demo, edition, work, sync_diff):
         f.write(ANSWER_BOXES)
     # Without -MPDEBUG the seats write the full dump, the one sync_diff.py compares.
     results = pair(program, demo, edition, work, FRAMES, "-DEMOAI", {"TV2_NATIVE_TEST_DESYNC": str(DESYNC_FRAME)},
-                   {"TV2_NATIVE_INPUT_SCRIPT": script})
+                   {"TV2_NATIVE_INPUT_SCRIPT": script, "TV2_NATIVE_DIALOG_LOG": "1"})
     dumps = []
     for seat, (code, write, text) in enumerate(results):
         lines = text.splitlines()
@@ -808,7 +810,10 @@ def menu(program, demo, edition, work, sync_diff):
                       env0={"TV2_NATIVE_INPUT_SCRIPT": script, "TV2_NATIVE_DIALOG_LOG": "1"})
     with open(os.path.join(work, "seat0.log"), errors="replace") as f:
         text = f.read()
-    opened = re.search(r"^dialogs: #(\d+) opened$", text, re.M)
+    # A loaded machine may hold a seat back long enough for the other to show its reconnect dialog
+    # while they play: the menu is the first other dialog.
+    opened = next((m for m in re.finditer(r"^dialogs: #(\d+) opened$", text, re.M) if m.group(1) != RECONNECT_TEMPLATE),
+                  None)
     if opened is None:
         return failures + [f"{edition} menu: seat 0 opened no menu:\n{tail(text)}"]
     closed = re.search(rf"^dialogs: #{opened.group(1)} closed$", text[opened.end():], re.M)
@@ -1055,9 +1060,10 @@ def overlay(program, demo, edition, work, sync_diff):
         failures.append(f"{edition} overlay: the retry lines are drawn in {grey}, not a grey")
     return failures
 
-# Seat 1's script: Escape opens the options menu (dialog 1), pictured once painted; its Leave opens
-# the leave question (dialog 2), whose Leave ends the game.
-INTERNET_SCRIPT = "150 key Escape\nd1+1000 dump\nd1+1300 click @ctl=1314\nd2+800 click @ctl=1737\n"
+# Seat 1's script: Escape opens the options menu (255), pictured once painted; its Leave opens the
+# leave question (182), whose Leave ends the game. Each line counts from its dialog's template: a
+# loaded machine may show a reconnect dialog first.
+INTERNET_SCRIPT = "150 key Escape\nd@255+1000 dump\nd@255+1300 click @ctl=1314\nd@182+800 click @ctl=1737\n"
 INTERNET_SCREEN = (640, 480)
 STATISTICS = re.compile(r"^statistics (\d+):(.*)$")
 FIELD = re.compile(r' (\w{3}[\w?]):(\d+)=("[^"]*"|\S+)')
@@ -1157,11 +1163,12 @@ def internet_menu(edition, work, log, prefix, Image):
     failures = []
     width, height = INTERNET_SCREEN
     at = 0
-    for step in ("dialog shown #1 (template 255)", "dialogs: #255 closed", "dialog shown #2 (template 182)"):
-        found = log.find(step, at)
-        if found < 0:
+    for step in (r"dialog shown #\d+ \(template 255\)", r"dialogs: #255 closed", r"dialog shown #\d+ \(template 182\)"):
+        found = re.compile(step).search(log, at)
+        if found is None:
             failures.append(f"{edition} internet: seat 1 logs no {step!r} after the steps before it")
-        at = max(at, found)
+        else:
+            at = found.start()
     shots = window_shots(work, "options", edition)
     if len(shots) < 2:
         return failures + [f"{edition} internet: {len(shots)} pictures of seat 1's window, not the one asked for"]

@@ -65,6 +65,7 @@ bool redraw_after = false;
 Activation activation_state;
 std::vector<uint32_t> show_times;
 std::vector<uint32_t> settle_times;
+std::vector<TemplateShown> template_shows;
 
 int msg_log_level = -1;
 int list_log = -1;
@@ -299,6 +300,7 @@ void restart_messages() {
     activation_state = Activation{};
     show_times.clear();
     settle_times.clear();
+    template_shows.clear();
     msg_log_level = -1;
     list_log = -1;
 }
@@ -311,6 +313,9 @@ std::vector<uint32_t>& dialog_show_times() {
 }
 std::vector<uint32_t>& dialog_settle_times() {
     return settle_times;
+}
+std::vector<TemplateShown>& dialog_template_shows() {
+    return template_shows;
 }
 
 } // namespace tv2port

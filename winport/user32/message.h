@@ -37,6 +37,13 @@ struct Activation {
 Activation& activation();
 std::vector<uint32_t>& dialog_show_times();
 std::vector<uint32_t>& dialog_settle_times();
+// Each showing's template and time, so that a script can wait for a dialog by what it is rather
+// than by how many came before it (a dialog the machine's load brings, say).
+struct TemplateShown {
+    uint32_t template_id;
+    uint32_t at_ms;
+};
+std::vector<TemplateShown>& dialog_template_shows();
 
 } // namespace tv2port
 

@@ -105,6 +105,7 @@ bool dialog_shown(HWND handle, Window* d) {
     if (state.dialogs_shown++ == 0) progress("menu", text);
     const uint32_t at = message_clock_ms();
     dialog_show_times().push_back(at);
+    dialog_template_shows().push_back({d->template_id, at});
     const bool msg_log = std::getenv("TV2_NATIVE_MSG_LOG") != nullptr;
     if (msg_log || std::getenv("TV2_NATIVE_DIALOG_LOG"))
         std::fprintf(stderr, "dialog shown #%d (template %u) t%llu\n", state.dialogs_shown, d->template_id,
@@ -333,6 +334,12 @@ int64_t tv2port_dialog_settled_ms(int n) {
     const std::vector<uint32_t>& list = dialog_settle_times();
     if (n < 1 || static_cast<std::size_t>(n) > list.size()) return -1;
     return list[static_cast<std::size_t>(n) - 1];
+}
+
+int64_t tv2port_template_shown_ms(uint32_t template_id) {
+    for (const TemplateShown& shown : dialog_template_shows())
+        if (shown.template_id == template_id) return shown.at_ms;
+    return -1;
 }
 
 uint32_t tv2port_now_ms() {

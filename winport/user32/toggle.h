@@ -62,5 +62,7 @@ int tv2port_focus_at(int x, int y);
 int tv2port_presents_held();
 int64_t tv2port_dialog_shown_ms(int n);
 int64_t tv2port_dialog_settled_ms(int n);
+// When a dialog of that template first showed, on the message clock; -1 before one has.
+int64_t tv2port_template_shown_ms(uint32_t template_id);
 uint32_t tv2port_now_ms();
 }

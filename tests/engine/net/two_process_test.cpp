@@ -25,6 +25,31 @@ constexpr int A_ID = 0, B_ID = 1;
 // The private packets each side sends.
 constexpr int GLOBALS = 200, PRIVATES = 2500;
 constexpr unsigned long TIMEOUT = 62 * 60;
+// How long a phase may go without any packet arriving or being acknowledged before it is taken
+// for stuck. Each phase is bounded by its own progress, never by the whole exchange's length: a
+// loaded machine runs the same exchange, only later (its length here is 40 s on a quiet machine,
+// over 2 minutes with the processes starved now and then).
+constexpr int QUIET_TICKS = 62 * 300;
+
+// The phase's bound: it runs out only after QUIET_TICKS without a change of the phase's count.
+struct Progress {
+    explicit Progress(long long count) : Last(count), Quiet(QUIET_TICKS) {}
+    // False once the count has not changed for QUIET_TICKS.
+    bool Moving(long long count) {
+        if (count != Last) {
+            Last = count;
+            Quiet = QUIET_TICKS;
+        }
+        return int(Quiet) > 0;
+    }
+    long long Last;
+    CDTimerClass<SystemTimerClass> Quiet;
+};
+
+// A private phase's count: sent, taken, and acknowledged packets each move it.
+long long Private_Count(int sent, int expected, int unacknowledged) {
+    return (static_cast<long long>(sent) << 40) + (static_cast<long long>(expected) << 20) + unacknowledged;
+}
 
 // This machine's own address: a datagram from the loopback address is taken as the packet
 // router's, so the two sides talk through the address a peer reaches this machine at.
@@ -172,16 +197,21 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     NonCriticalRandomNumber = Random2Class(0x5EED);
     Side b(own, alternate, a_port, B_ID, A_ID);
     if (!b.Ready) return 10;
-    CDTimerClass<SystemTimerClass> limit(62 * 300);
     std::vector<int> seen(GLOBALS, 0), heard(GLOBALS, 0);
-    int distinct = 0;
+    int distinct = 0, taken = 0;
     bool greeted = false;
+    Progress globals(0);
     while (distinct < GLOBALS) {
-        if (int(limit) <= 0) return 11;
+        if (!globals.Moving(taken)) {
+            std::fprintf(stderr, "peer: no global packet for %d ticks: %d greeted, %d of %d directed ones\n",
+                         QUIET_TICKS, int(greeted), distinct, GLOBALS);
+            return 11;
+        }
         b.Pump();
         int number;
         char kind;
         while (b.Global(number, kind)) {
+            taken++;
             if (kind == 'H' && !greeted) {
                 b.Send_Global('H', 0);
                 greeted = true;
@@ -205,16 +235,22 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     if (heard_count == 0) return 16;
     Set_Packet_Loss_Percent(20);
     int expected = 0, sent = 0;
+    Progress privates(Private_Count(sent, expected, 0));
     while (expected < PRIVATES || Ipx.Private_Num_Send(A_ID) > 0 || sent < PRIVATES) {
-        if (int(limit) <= 0) return 13;
+        if (!privates.Moving(Private_Count(sent, expected, Ipx.Private_Num_Send(A_ID)))) {
+            std::fprintf(stderr, "peer: stuck for %d ticks with %d sent, %d taken, %d unacknowledged\n", QUIET_TICKS,
+                         sent, expected, Ipx.Private_Num_Send(A_ID));
+            return 13;
+        }
         b.Send_Private(sent);
         b.Pump();
         if (!b.Take_Privates(expected)) return 14;
     }
     // A's last packets may still wait for an acknowledgement lost on the way: without one A would
     // resend to nobody. A says when it has them all.
+    CDTimerClass<SystemTimerClass> ending(QUIET_TICKS);
     for (bool done = false; !done;) {
-        if (int(limit) <= 0) return 17;
+        if (int(ending) <= 0) return 17;
         b.Pump();
         int number;
         char kind;
@@ -242,9 +278,9 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
         // Until B answers the hello, A says it again now and then.
-        CDTimerClass<SystemTimerClass> limit(62 * 300);
+        CDTimerClass<SystemTimerClass> hello(QUIET_TICKS);
         bool answered = false;
-        for (int round = 0; !answered && int(limit) > 0; round++) {
+        for (int round = 0; !answered && int(hello) > 0; round++) {
             if (round % 200 == 0) a.Send_Global('H', round);
             a.Pump();
             int number;
@@ -262,7 +298,9 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
             a.Pump();
         }
         for (int i = 0; i < GLOBALS; i++) a.Send_Global('G', i);
-        while (Ipx.Global_Num_Send() > 0 && int(limit) > 0) a.Pump();
+        for (Progress acknowledged(Ipx.Global_Num_Send());
+             Ipx.Global_Num_Send() > 0 && acknowledged.Moving(Ipx.Global_Num_Send());)
+            a.Pump();
         EXPECT_EQ(Ipx.Global_Num_Send(), 0);
 
         // B's malformed datagrams came before its first acknowledgement: one line each.
@@ -280,15 +318,21 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         ConnectionClass const* const to_b = Ipx.Connections[0];
         int sent = 0, expected = 0;
         bool in_order = true;
+        Progress privates(Private_Count(sent, expected, 0));
         while (in_order && (sent < PRIVATES || expected < PRIVATES || Ipx.Private_Num_Send(B_ID) > 0) &&
-               int(limit) > 0) {
+               privates.Moving(Private_Count(sent, expected, Ipx.Private_Num_Send(B_ID)))) {
             a.Send_Private(sent);
             a.Pump();
             in_order = a.Take_Privates(expected);
         }
         EXPECT_TRUE(in_order);
         EXPECT_EQ(sent, PRIVATES);
-        EXPECT_EQ(expected, PRIVATES);
+        // What a stuck exchange left, for finding where it stuck.
+        EXPECT_EQ(expected, PRIVATES) << sent << " sent, " << Ipx.Private_Num_Send(B_ID) << " unacknowledged, "
+                                      << to_b->NumResends << " resent, " << to_b->Queue->Num_Receive() << " of "
+                                      << to_b->Queue->Max_Receive() << " received entries held, in order to "
+                                      << to_b->LastInOrderID << ", delivered to " << to_b->LastDeliveredID << ", "
+                                      << Ipx.ReceiveOverflow << " overflows";
         EXPECT_EQ(Ipx.Private_Num_Send(B_ID), 0);
         // The losses were real: some packets went more than once.
         EXPECT_GT(to_b->NumResends, 0u);
@@ -298,7 +342,7 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         int status = -1;
         bool ended = false;
         CDTimerClass<SystemTimerClass> again(0);
-        for (CDTimerClass<SystemTimerClass> ending(62 * 120); !ended && int(ending) > 0;) {
+        for (CDTimerClass<SystemTimerClass> ending(QUIET_TICKS); !ended && int(ending) > 0;) {
             if (int(again) <= 0) {
                 a.Send_Global('D', 0, 0);
                 again = 6;

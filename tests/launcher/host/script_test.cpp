@@ -103,11 +103,12 @@ protected:
     static int queued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     // A dialog of the main window, shown, as the dialog layer lists one.
-    HWND Show_Dialog() {
+    HWND Show_Dialog(uint32_t template_id = 0) {
         HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
                                       nullptr, nullptr);
         if (dialog == nullptr) return nullptr;
         tv2port::window_of(dialog)->is_dialog = true;
+        tv2port::window_of(dialog)->template_id = template_id;
         tv2port::dialog_windows().push_back(dialog);
         ShowWindow(dialog, SW_SHOW);
         return dialog;
@@ -187,6 +188,25 @@ TEST_F(ScriptTest, TimedLinesSpreadSixtyMillisecondsAStep) {
     EXPECT_EQ(events()[5].name, "ctl=1");
 }
 
+TEST_F(ScriptTest, TemplateLinesCountFromTheirTemplatesDialog) {
+    load("d@206+1000 key Return\na@182 click @ctl=1737\nd2+5 key Return\n");
+    ASSERT_EQ(events().size(), 2u + 3 + 2);
+    struct Want {
+        uint32_t dialog_template;
+        int32_t dialog, ms;
+        bool loose;
+    } const want[] = {{206, 0, 1000, false}, {206, 0, 1060, false}, {182, 0, 0, true}, {182, 0, 60, true},
+                      {182, 0, 120, true},   {0, 2, 5, false},       {0, 2, 65, false}};
+    for (size_t i = 0; i < events().size(); ++i) {
+        const Scripted& e = events()[i];
+        EXPECT_EQ(e.frame, 2147483647) << i;
+        EXPECT_EQ(e.dialog_template, want[i].dialog_template) << i;
+        EXPECT_EQ(e.dialog, want[i].dialog) << i;
+        EXPECT_EQ(e.ms, want[i].ms) << i;
+        EXPECT_EQ(e.loose, want[i].loose) << i;
+    }
+}
+
 TEST_F(ScriptTest, LinesThatCannotBeReadRecordNothing) {
     struct Case {
         const char* line;
@@ -204,6 +224,10 @@ TEST_F(ScriptTest, LinesThatCannotBeReadRecordNothing) {
         {"9 move 1 2x", "input-script: cannot read line 9 move\n"},
         {"t5 drag 1 2 3", "input-script: cannot read line 1000000 drag\n"},
         {"d0 key a", "input-script: cannot read line -1 key\n"},
+        {"d@0 key a", "input-script: cannot read line -1 key\n"},
+        {"d@ key a", "input-script: cannot read line -1 key\n"},
+        {"d@x+5 key a", "input-script: cannot read line -1 key\n"},
+        {"s@2 key a", "input-script: cannot read line -1 key\n"},
         {"2147483001 key a", "input-script: cannot read line -1 key\n"},
         {"-4 key a", "input-script: cannot read line -1 key\n"},
         {"4 key nosuchkey", "input-script: unknown key nosuchkey\ninput-script: unknown key nosuchkey\n"},
@@ -396,6 +420,36 @@ TEST_F(ScriptTest, ADialogLineWaitsForThatDialogAndItsDelay) {
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(3, 4));
     dialogs_clock.advance_ms(99);
     tv2port::host()->pump_events();
+    EXPECT_TRUE(messages().empty()) << "99 ms after the dialog showed";
+    dialogs_clock.advance_ms(1);
+    Quiet_Pump();
+    got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
+    Close_Dialog(dialog);
+}
+
+TEST_F(ScriptTest, ATemplateLineWaitsForADialogOfThatTemplateWhateverShowsBefore) {
+    tv2test::FakeClock dialogs_clock;
+    // A template no other case shows, so that dialogs of earlier cases do not count.
+    load("d@60606 move 3 4\nd@60606+100 move 5 6\n");
+    tv2port::host()->pump_events(); // the time base
+    messages();
+    HWND other = Show_Dialog(234);
+    ASSERT_NE(other, nullptr);
+    dialogs_clock.advance_ms(5000);
+    clock_ms = 100000;
+    Quiet_Pump();
+    EXPECT_TRUE(messages().empty()) << "a dialog of another template";
+    Close_Dialog(other);
+    HWND dialog = Show_Dialog(60606);
+    ASSERT_NE(dialog, nullptr);
+    Quiet_Pump();
+    auto got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(3, 4));
+    dialogs_clock.advance_ms(99);
+    Quiet_Pump();
     EXPECT_TRUE(messages().empty()) << "99 ms after the dialog showed";
     dialogs_clock.advance_ms(1);
     Quiet_Pump();
