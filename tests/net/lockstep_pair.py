@@ -838,10 +838,13 @@ VOTED_OUT = "net: Seat 2 is voted out of the game by 1 of 2 players"
 def kick(program, demo, edition, work, sync_diff):
     failures = []
     script = os.path.join(work, "kick.txt")
-    # The reconnect dialog is seat 0's first; a press once it is up, and a repeat in case the
-    # first came before the dialog took clicks.
+    # A press once the reconnect dialog is up, and a repeat in case the first came before the
+    # dialog took clicks. A seat held back by load before the stop shows the dialog for a moment
+    # first, so the presses go to each of the first few reconnect dialogs: whichever one is up
+    # when seat 1 stops gets them.
     with open(script, "w") as f:
-        f.write(f"d1+1500 click @ctl={SECOND_NAME_BUTTON}\nd1+4000 click @ctl={SECOND_NAME_BUTTON}\n")
+        for n in range(1, 5):
+            f.write(f"d{n}+1500 click @ctl={SECOND_NAME_BUTTON}\nd{n}+4000 click @ctl={SECOND_NAME_BUTTON}\n")
     ports = two_ports()
     runs = [start(program, demo, edition, work, seat, ports, FRAMES, "-DEMOAI",
                   {"TV2_NATIVE_INPUT_SCRIPT": script} if seat == 0 else {}) for seat in (0, 1)]
