@@ -37,19 +37,41 @@ find_program(TV2_PYTHON NAMES python3 REQUIRED)
 # of their folder.
 set(TV2_PRODUCT_UNITY_BATCH 8 CACHE STRING "Product files per unity batch")
 
+# The edition macros of code compiled once for both editions: texts no test of them compiles with.
+set(TV2_NEUTRAL_EDITION_DEFINITIONS TV2_EDITION="both" TV2_EDITION_QM="both"
+    TV2_EDITION_WORD=TV2_EDITION_WORD_is_per_edition)
+
 # tv2_edition_library(<area> LAYER app|port|engine SOURCES ... [TV2_SOURCES ...] [QM_SOURCES ...]
 #                     [EDITION_LINK <areas>] [LINK <libs>] [NO_LIST])
 # Makes <area>_tv2 and <area>_qm and appends them to their edition's ordered list for LAYER.
 # Engine areas must be named engine_* (the partial link tells engine initialisers by that name).
+#
+# EDITION_NEUTRAL: no file of the area, nor any header it includes, looks at the edition (the
+# preprocessed text of every file is the same in both editions): its files compile once, into
+# <area>_both, and both edition libraries hold those same objects in the same order, each edition's
+# partial link a copy of its own. They compile with the edition macros as texts, so a file that
+# comes to use one fails to compile instead of quietly carrying one edition's code into the other.
 function(tv2_edition_library area)
-    cmake_parse_arguments(A "NO_LIST" "LAYER" "SOURCES;TV2_SOURCES;QM_SOURCES;EDITION_LINK;LINK" ${ARGN})
+    cmake_parse_arguments(A "NO_LIST;EDITION_NEUTRAL" "LAYER" "SOURCES;TV2_SOURCES;QM_SOURCES;EDITION_LINK;LINK"
+                          ${ARGN})
     if(NOT A_LAYER MATCHES "^(app|port|engine|test)$")
         message(FATAL_ERROR "tv2_edition_library(${area}): LAYER must be app, port, engine or test")
+    endif()
+    if(A_EDITION_NEUTRAL)
+        if(A_TV2_SOURCES OR A_QM_SOURCES)
+            message(FATAL_ERROR "tv2_edition_library(${area}): an EDITION_NEUTRAL area has no edition's own sources")
+        endif()
+        _tv2_neutral_objects(${area} SOURCES ${A_SOURCES} EDITION_LINK ${A_EDITION_LINK} LINK ${A_LINK}
+                             LAYER ${A_LAYER})
     endif()
     foreach(ed IN LISTS TV2_EDITIONS)
         string(TOUPPER ${ed} ED)
         set(t ${area}_${ed})
-        add_library(${t} STATIC ${A_SOURCES} ${A_${ED}_SOURCES})
+        if(A_EDITION_NEUTRAL)
+            add_library(${t} STATIC $<TARGET_OBJECTS:${area}_both>)
+        else()
+            add_library(${t} STATIC ${A_SOURCES} ${A_${ED}_SOURCES})
+        endif()
         # In batches: each file alone parsed the same engine and port headers again. A batch keeps
         # its files' order, so the initialisers run in the order they did file by file.
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV2_PRODUCT_UNITY_BATCH})
@@ -69,13 +91,53 @@ function(tv2_edition_library area)
             # Remembered apart, so that programs linking the layers as a group get them once.
             set_property(TARGET ${t} PROPERTY TV2_PLAIN_LINK ${A_LINK})
         endif()
+        set_property(TARGET ${t} PROPERTY TV2_EDITION_LINK ${A_EDITION_LINK})
         if(NOT A_NO_LIST)
             set_property(GLOBAL APPEND PROPERTY TV2_LAYER_${A_LAYER}_${ed} ${t})
         endif()
-        if(A_LAYER MATCHES "^(engine|port)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        if(A_LAYER MATCHES "^(engine|port)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT A_EDITION_NEUTRAL)
             _tv2_product_pch(${t} ${ed})
         endif()
     endforeach()
+endfunction()
+
+# The once-compiled objects of an EDITION_NEUTRAL area: the flags, folders and plain libraries an
+# edition library of the area compiles with, the edition macros as texts.
+function(_tv2_neutral_objects area)
+    cmake_parse_arguments(A "" "LAYER" "SOURCES;EDITION_LINK;LINK" ${ARGN})
+    set(t ${area}_both)
+    add_library(${t} OBJECT ${A_SOURCES})
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV2_PRODUCT_UNITY_BATCH})
+    target_compile_definitions(${t} PRIVATE ${TV2_NEUTRAL_EDITION_DEFINITIONS})
+    target_compile_options(${t} PRIVATE ${TV2_EDITION_FLAGS})
+    target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
+                                            ${PROJECT_SOURCE_DIR}/winport/include)
+    # What the edition libraries linked would give: their plain libraries, never their macros.
+    set(plain ${A_LINK})
+    set(pending ${A_EDITION_LINK})
+    set(seen "")
+    while(pending)
+        list(POP_FRONT pending dep)
+        if(dep IN_LIST seen OR NOT TARGET ${dep}_tv2)
+            continue()
+        endif()
+        list(APPEND seen ${dep})
+        get_target_property(dep_plain ${dep}_tv2 TV2_PLAIN_LINK)
+        if(dep_plain)
+            list(APPEND plain ${dep_plain})
+        endif()
+        get_target_property(dep_areas ${dep}_tv2 TV2_EDITION_LINK)
+        if(dep_areas)
+            list(APPEND pending ${dep_areas})
+        endif()
+    endwhile()
+    if(plain)
+        list(REMOVE_DUPLICATES plain)
+        target_link_libraries(${t} PRIVATE ${plain})
+    endif()
+    if(A_LAYER MATCHES "^(engine|port)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        _tv2_product_pch(${t} both)
+    endif()
 endfunction()
 
 # The standard headers most product files include, parsed once per edition instead of in every
@@ -89,9 +151,13 @@ function(_tv2_product_pch target ed)
     set(pch tv2_product_pch_${ed})
     if(NOT TARGET ${pch})
         add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/launcher/precompiled.cpp)
-        target_compile_definitions(${pch} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
-                                                  TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
-                                                  TV2_EDITION_WORD="${ed}")
+        if(ed STREQUAL "both")
+            target_compile_definitions(${pch} PRIVATE ${TV2_NEUTRAL_EDITION_DEFINITIONS})
+        else()
+            target_compile_definitions(${pch} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
+                                                      TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}}
+                                                      TV2_EDITION_WORD="${ed}")
+        endif()
         target_compile_options(${pch} PRIVATE ${TV2_EDITION_FLAGS})
         target_precompile_headers(${pch} PRIVATE ${TV2_PRODUCT_PRECOMPILED})
     endif()
@@ -352,13 +418,17 @@ function(_tv2_test_code_finish)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _tv2_test_code_finish)
 
-# tv2_area(<area> LAYER <layer> [EDITION_LINK ...] [LINK ...])
+# tv2_area(<area> LAYER <layer> [EDITION_NEUTRAL] [EDITION_LINK ...] [LINK ...])
 # One library per source folder whose sources come from the folder's sources_*.cmake files, so
 # that work on different topics of one folder never edits the same list. Each list file appends
 # to AREA_SOURCES (and may append to AREA_TV2_SOURCES, AREA_QM_SOURCES, AREA_EDITION_LINK,
 # AREA_LINK). A folder without list files makes no library.
 macro(tv2_area area)
-    cmake_parse_arguments(AREA_ARG "" "LAYER" "EDITION_LINK;LINK" ${ARGN})
+    cmake_parse_arguments(AREA_ARG "EDITION_NEUTRAL" "LAYER" "EDITION_LINK;LINK" ${ARGN})
+    set(AREA_NEUTRAL "")
+    if(AREA_ARG_EDITION_NEUTRAL)
+        set(AREA_NEUTRAL EDITION_NEUTRAL)
+    endif()
     set(AREA_SOURCES "")
     set(AREA_TV2_SOURCES "")
     set(AREA_QM_SOURCES "")
@@ -370,7 +440,7 @@ macro(tv2_area area)
         include(${list_file})
     endforeach()
     if(AREA_SOURCES OR AREA_TV2_SOURCES OR AREA_QM_SOURCES)
-        tv2_edition_library(${area} LAYER ${AREA_ARG_LAYER} SOURCES ${AREA_SOURCES}
+        tv2_edition_library(${area} LAYER ${AREA_ARG_LAYER} ${AREA_NEUTRAL} SOURCES ${AREA_SOURCES}
                             TV2_SOURCES ${AREA_TV2_SOURCES} QM_SOURCES ${AREA_QM_SOURCES}
                             EDITION_LINK ${AREA_EDITION_LINK} LINK ${AREA_LINK})
     endif()

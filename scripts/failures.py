@@ -17,7 +17,9 @@ import xml.etree.ElementTree as ET
 RUN = re.compile(r"^\[ RUN      \] ")
 FAILED_CASE = re.compile(r"^\[  FAILED  \] ")
 EARLY_END = re.compile(r"(Sanitizer|^terminate called|Segmentation|Aborted|\*\*\* Exception)")
-FAILURE = re.compile(r"(: Failure$|^Failure$|: error: |Sanitizer|runtime error:|^terminate called|Segmentation)")
+# A batch of seed replays names each failed target (tests/fuzz/seed_replay.cpp).
+FAILURE = re.compile(r"(: Failure$|^Failure$|: error: |Sanitizer|runtime error:|^terminate called|Segmentation"
+                     r"|^fuzz_seeds: \S+ FAILED )")
 
 
 def sections(log):

@@ -27,6 +27,10 @@ done
 
 install_packages
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The demo data set the checks copy, made by the run's first build and used by the second
+# (tests/demo/share_demo_data.py); emptied first, since the generator may have changed.
+export TV2_SHARED_DEMO_DATA="$ROOT/build-demo-data/set"
+rm -rf "$ROOT/build-demo-data"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 

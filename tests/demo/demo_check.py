@@ -1259,6 +1259,11 @@ def main():
         check(second.returncode == 0, f"second run: {second.returncode} {second.stderr}")
         one, two = tree(os.path.join(a, "demo")), tree(os.path.join(b, "demo"))
         check(one == two and len(one) > 30, "two runs give identical trees")
+        # The set the other checks copy, made once for the run (share_demo_data.py), perhaps by
+        # the other build's generator: the same bytes as this one writes.
+        if len(sys.argv) > 2:
+            shared = os.path.realpath(sys.argv[2])
+            check(tree(shared) == one, f"the shared set {shared} is what this generator writes")
         # Its own earlier output is written again, to the same bytes.
         again = run(tool, os.path.join(a, "demo"), b, "Asia/Kolkata")
         check(again.returncode == 0 and tree(os.path.join(a, "demo")) == one, "a run over its own output")

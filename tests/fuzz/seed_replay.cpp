@@ -1,13 +1,26 @@
-// Outside fuzz builds: runs the target its first argument names over the target's seeds and over
-// cut and bit-flipped copies of them, so that every reader's fuzz entry is exercised by the normal
+// Outside fuzz builds: runs each target its arguments name over the target's seeds and over cut
+// and bit-flipped copies of them, so that every reader's fuzz entry is exercised by the normal
 // test run; then over its crafted growth inputs, each of which must stay within the target's
 // memory bound. `--bench` runs the growth inputs at rising scales and fails when their time grows
 // faster than n log n. Reports go to the error output, which no target silences.
+//
+// Several targets in one run each replay in a child forked from the started program: a target
+// meets the program as a process of its own would (nothing of another target's state, its own
+// sanitizer report at exit), without a start of its own (under the sanitizers a fifth of the
+// median target's replay).
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/memory_meter.h"
 #include "tests/fuzz/fuzz_replay.h"
@@ -49,7 +62,7 @@ int replay(const FuzzEntry& target) {
         std::fprintf(stderr, "bounds: %s %s: %zu bytes in, peak %zu bytes of %.0f allowed, %.1f ms%s\n", name,
                      input.kind, input.bytes.size(), peak, bound, ms, ok ? "" : ": OVER ITS BOUND");
     }
-    std::fprintf(stderr, "seeds: %zu seeds, %zu variants, %zu growth inputs: %s\n", seeds.size(), runs,
+    std::fprintf(stderr, "seeds: %s: %zu seeds, %zu variants, %zu growth inputs: %s\n", name, seeds.size(), runs,
                  growths.size(), failed ? "failed" : "1 passed, 0 failed");
     return failed ? 1 : 0;
 }
@@ -82,18 +95,80 @@ int bench(const FuzzEntry& target) {
 
 } // namespace
 
-// fuzz_seeds TARGET [--bench], TARGET as the target is named in tests/fuzz/CMakeLists.txt.
+namespace {
+
+const FuzzEntry* find(const char* wanted) {
+    const std::string name = std::string("fuzz_") + wanted;
+    for (const FuzzEntry* target = tv2_fuzz_entries; target->name != nullptr; ++target)
+        if (name == target->name) return target;
+    std::fprintf(stderr, "fuzz_seeds: no fuzz target %s\n", wanted);
+    return nullptr;
+}
+
+// The child's status as a word for the summary; empty when it passed.
+std::string outcome(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "" : "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// Each target in a child of its own, one after the other; every failed target is named at the end.
+int replay_each(const std::vector<const FuzzEntry*>& targets) {
+    std::vector<std::string> failed;
+    for (const FuzzEntry* target : targets) {
+        // A hung target is the last one named when the run is stopped.
+        std::fprintf(stderr, "fuzz_seeds: replaying %s\n", target->name);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fuzz_seeds: fork");
+            return 1;
+        }
+        if (child == 0) {
+            // Stopped with the run: a child must not outlive a timed-out test.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() == 1) _exit(1);
+            // exit, not _exit: the leak check and the exit-time code run as at a process's end.
+            std::exit(replay(*target));
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) {
+                std::perror("fuzz_seeds: waitpid");
+                return 1;
+            }
+        }
+        const std::string why = outcome(status);
+        if (!why.empty()) {
+            std::fprintf(stderr, "fuzz_seeds: %s FAILED (%s)\n", target->name, why.c_str());
+            failed.push_back(std::string(target->name) + " (" + why + ")");
+        }
+    }
+    std::fprintf(stderr, "fuzz_seeds: %zu targets replayed, %zu failed", targets.size(), failed.size());
+    for (size_t i = 0; i < failed.size(); ++i) std::fprintf(stderr, "%s %s", i ? "," : ":", failed[i].c_str());
+    std::fprintf(stderr, "\n");
+    return failed.empty() ? 0 : 1;
+}
+
+} // namespace
+
+// fuzz_seeds TARGET... or fuzz_seeds TARGET --bench, TARGET as the target is named in
+// tests/fuzz/CMakeLists.txt. One target alone replays in this process (a debugger sees it).
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds TARGET [--bench]\n");
+        std::fprintf(stderr, "usage: fuzz_seeds TARGET... | fuzz_seeds TARGET --bench\n");
         return 64;
     }
-    const std::string wanted = std::string("fuzz_") + argv[1];
-    for (const FuzzEntry* target = tv2_fuzz_entries; target->name != nullptr; ++target) {
-        if (wanted != target->name) continue;
-        if (argc > 2 && std::strcmp(argv[2], "--bench") == 0) return bench(*target);
-        return replay(*target);
+    if (argc == 3 && std::strcmp(argv[2], "--bench") == 0) {
+        const FuzzEntry* target = find(argv[1]);
+        return target ? bench(*target) : 64;
     }
-    std::fprintf(stderr, "fuzz_seeds: no fuzz target %s\n", argv[1]);
-    return 64;
+    std::vector<const FuzzEntry*> targets;
+    for (int i = 1; i < argc; ++i) {
+        const FuzzEntry* target = find(argv[i]);
+        if (target == nullptr) return 64;
+        targets.push_back(target);
+    }
+    if (targets.size() == 1) return replay(*targets[0]);
+    return replay_each(targets);
 }
