@@ -86,6 +86,11 @@ void BulletClass::Relist() {
     for (int i = 0; i < BulletPtrTracker.Count(); ++i) {
         AbstractClass const* const listener = BulletPtrTracker[i];
         order.Join(listener, size_t(listener->Fetch_Object_Size()));
+        if (listener->Fetch_RTTI() == RTTI_BULLET) {
+            BulletClass* const bullet = static_cast<BulletClass*>(const_cast<AbstractClass*>(listener));
+            bullet->Owner.Refile();
+            bullet->Target.Refile();
+        }
         // Another kind's fields are not filed. A bullet enters no cell, so only a saved one may
         // name a next object in a chain, which no filed field shows.
         if (listener->Fetch_RTTI() != RTTI_BULLET ||
@@ -161,6 +166,8 @@ HRESULT BulletClass::Save(IStream* stream, BOOL clear_dirty) {
 HRESULT BulletClass::Load(IStream* stream) {
     bool const was_tracked = NukeAnim != nullptr;
     Loaded_Bullets().insert(this);
+    // Until the fix-ups are done and the fields filed again, every bullet is asked.
+    Listening().Clear();
     SwizzleLoadScope scope;
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;

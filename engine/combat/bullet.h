@@ -42,7 +42,8 @@ public:
     // The bullet list's listeners in its order, through whose filed fields an object's end asks
     // only the bullets that hold it.
     static ListenerOrder& Listening();
-    // The order taken again from the list as it stands (after a load reordered it).
+    // The order taken again from the list as it stands, its bullets' fields filed again (after a
+    // load wrote and reordered them). Until then a list the order does not match is walked whole.
     static void Relist();
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;

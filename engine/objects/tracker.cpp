@@ -376,16 +376,10 @@ void Tell_Bullets_Checked(AbstractClass const* thing, bool all) {
 // bullets walked for each of thousands of ends a frame made a battle's frame cost their product.
 void Tell_Bullets(AbstractClass const* thing, bool all) {
     ListenerOrder const& order = BulletClass::Listening();
-    // A list changed without the order seeing it (a load, a suite's own) is taken again.
-    if (order.Count() != size_t(BulletPtrTracker.Count())) {
-        if (HolderIndex::Checked())
-            std::fprintf(stderr, "holders check: the bullets' order knew %zu of %d, taken again\n",
-                         order.Count(), BulletPtrTracker.Count());
-        BulletClass::Relist();
-    }
     // A dying bullet leaves the scaled ones through every bullet's notice; with most bullets
-    // asked of every end, the index saves nothing.
-    if (ObjectsLeaving::Every_Object_Told ||
+    // asked of every end, the index saves nothing; a list the order does not match (a load under
+    // way, a suite's own) is walked whole.
+    if (ObjectsLeaving::Every_Object_Told || order.Count() != size_t(BulletPtrTracker.Count()) ||
         (BulletClass::ScalableBullets.Count() > 0 && thing->Fetch_RTTI() == RTTI_BULLET) ||
         2 * order.Always_Count() > order.Count()) {
         Tell_Every_Bullet(thing, all);

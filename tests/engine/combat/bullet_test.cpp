@@ -239,6 +239,19 @@ TEST_F(Bullets_, AnEndIsToldToTheHoldersTheIndexFindsInTheListsOrder) {
     int const told_again[] = {2, 1, 1, 2};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i]->Told, told_again[i]) << i;
     for (CountedBullet* made : b) EXPECT_EQ(made->Target, nullptr);
+
+    // An order that no longer matches the list (as while a load is under way) leaves the end to
+    // the walk over every bullet; taken again, the order answers once more.
+    HolderIndex::Checked() = false;
+    auto* third = new BulletClass;
+    third->Location = Coord(40000, 40000, 0);
+    b[2]->Target.Raw() = third;
+    BulletClass::Listening().Clear();
+    delete third;
+    EXPECT_EQ(b[2]->Told, 2);
+    EXPECT_EQ(b[2]->Target, nullptr);
+    BulletClass::Relist();
+    EXPECT_EQ(BulletClass::Listening().Count(), size_t(BulletPtrTracker.Count()));
     for (CountedBullet* made : b) delete made;
     EXPECT_EQ(BulletClass::Listening().Count(), size_t(BulletPtrTracker.Count()));
     HolderIndex::Checked() = was_checked;
