@@ -74,6 +74,31 @@ bool BulletClass::Was_Loaded(AbstractClass const* thing) {
     return !Loaded_Bullets().empty() && Loaded_Bullets().count(thing) != 0;
 }
 
+ListenerOrder& BulletClass::Listening() {
+    // Bullets of static storage leave after a static order would have: it stays.
+    static ListenerOrder* const order = new ListenerOrder;
+    return *order;
+}
+
+void BulletClass::Relist() {
+    ListenerOrder& order = Listening();
+    order.Clear();
+    for (int i = 0; i < BulletPtrTracker.Count(); ++i) {
+        AbstractClass const* const listener = BulletPtrTracker[i];
+        order.Join(listener, size_t(listener->Fetch_Object_Size()));
+        if (listener->Fetch_RTTI() == RTTI_BULLET) {
+            BulletClass* const bullet = static_cast<BulletClass*>(const_cast<AbstractClass*>(listener));
+            bullet->Owner.Refile();
+            bullet->Target.Refile();
+        }
+        // Another kind's fields are not filed. A bullet enters no cell, so only a saved one may
+        // name a next object in a chain, which no filed field shows.
+        if (listener->Fetch_RTTI() != RTTI_BULLET ||
+            static_cast<ObjectClass const*>(listener)->NextObject != nullptr)
+            order.Ask_Always(listener, true);
+    }
+}
+
 BulletClass::BulletClass()
     : ObjectClass(), Type(nullptr), Owner(nullptr), SkipsDamageEstimate(false), Fuse(), IsBright(false),
       Velocity(0.0, 0.0, 0.0), ReservedCounter(0), ReservedFlag(true), IsCourseLocked(true),
@@ -87,6 +112,9 @@ BulletClass::BulletClass()
     Create_ID();
     Bullets.Add(this);
     Join_Own_List(BulletPtrTracker, this);
+    int const last = BulletPtrTracker.Count() - 1;
+    if (last >= 0 && BulletPtrTracker[last] == this)
+        Listening().Join(static_cast<AbstractClass const*>(this), sizeof(BulletClass));
 }
 
 BulletClass::BulletClass(NoInitClass const& noinit) : ObjectClass(noinit), Fuse(noinit) {}
@@ -104,6 +132,7 @@ BulletClass::~BulletClass() {
     Type = nullptr;
     Owner = nullptr;
     Bullets.Delete(this);
+    Listening().Leave(static_cast<AbstractClass const*>(this));
     // Back on the object list's end, where the object's own end finds it at once.
     if (Leave_Own_List(BulletPtrTracker, this)) ObjectPtrTracker.Add(this);
 }
@@ -137,6 +166,8 @@ HRESULT BulletClass::Save(IStream* stream, BOOL clear_dirty) {
 HRESULT BulletClass::Load(IStream* stream) {
     bool const was_tracked = NukeAnim != nullptr;
     Loaded_Bullets().insert(this);
+    // Until the fix-ups are done and the fields filed again, every bullet is asked.
+    Listening().Clear();
     SwizzleLoadScope scope;
     HRESULT const result = ObjectClass::Load(stream);
     if (FAILED(result)) return result;
@@ -148,9 +179,9 @@ HRESULT BulletClass::Load(IStream* stream) {
     tv2port_original_keep_read_value(&Fuse.Timer, &timer_read, sizeof timer_read);
     tv2port_original_keep_read_value(&Fuse.ArmTimer, &arm_read, sizeof arm_read);
     Swizzle_Saved(this, const_cast<BulletTypeClass*&>(Type));
-    Swizzle_Saved(this, Owner);
+    Swizzle_Saved(this, Owner.Raw());
     Swizzle_Saved(this, const_cast<WarheadTypeClass*&>(Warhead));
-    Swizzle_Saved(this, Target);
+    Swizzle_Saved(this, Target.Raw());
     Swizzle_Saved(this, const_cast<WeaponTypeClass*&>(WeaponType));
     // The fireball's end must reach this bullet again.
     bool const has_anim = Saved_Pointer_Was_Set(this, reinterpret_cast<void* const*>(&NukeAnim));
@@ -216,7 +247,11 @@ void BulletClass::Post_Load_Game() {
         if (bullet->NukeAnim == nullptr && bullet->IsWaitingForNukeAnim) AnimPtrTracker.Delete(bullet);
         // A bullet whose type the game no longer has cannot fly: it goes.
         if (bullet->Type == nullptr && bullet->IsAlive) bullet->Delete_Me();
+        // The image and the fix-ups wrote the fields' bytes unfiled.
+        bullet->Owner.Refile();
+        bullet->Target.Refile();
     }
+    Relist();
 }
 
 ObjectTypeClass const* BulletClass::Class_Of() const {
@@ -250,7 +285,7 @@ void BulletClass::Detach(AbstractClass const* thing, bool all) {
     ObjectClass::Detach(thing, all);
     if (thing == nullptr) return;
     void const* const gone = thing;
-    if (gone == static_cast<void const*>(Owner)) Owner = nullptr;
+    if (gone == static_cast<void const*>(Owner.Get())) Owner = nullptr;
     if (gone == static_cast<void const*>(Type)) Type = nullptr;
     if (gone == static_cast<void const*>(WeaponType)) WeaponType = nullptr;
     if (gone == static_cast<void const*>(NukeAnim)) NukeAnim = nullptr;
@@ -268,7 +303,7 @@ bool BulletClass::Holds(AbstractClass const* thing) const {
 #if TV2_EDITION_QM
     if (Parachute == thing) return true;
 #endif
-    if (gone == static_cast<void const*>(Owner) || gone == static_cast<void const*>(Type) ||
+    if (gone == static_cast<void const*>(Owner.Get()) || gone == static_cast<void const*>(Type) ||
         gone == static_cast<void const*>(WeaponType) || gone == static_cast<void const*>(NukeAnim))
         return true;
     // A dying bullet leaves the scaled ones through any bullet's notice.
@@ -640,7 +675,7 @@ void BulletClass::AI() {
 
         Coord aim = COORD_NONE;
         if (Target != nullptr) {
-            aim = Target->Is_Object_Kind() ? static_cast<ObjectClass*>(Target)->Target_Coord()
+            aim = Target->Is_Object_Kind() ? static_cast<ObjectClass*>(Target.Get())->Target_Coord()
                                            : Target->As_Coord();
         }
         double const variation = Rule != nullptr ? Rule->MissileROTVar : 0.0;
@@ -754,14 +789,14 @@ void BulletClass::Bullet_Explodes(bool forced) {
             bool in_air = false;
             if (Target != nullptr && Target->In_Air()) {
                 in_air = !Target->Is_Object_Kind() ||
-                         static_cast<ObjectClass*>(Target)->In_Which_Layer() != LAYER_GROUND;
+                         static_cast<ObjectClass*>(Target.Get())->In_Which_Layer() != LAYER_GROUND;
             }
             if (in_air) {
-                if (Distance(Target) <= 127) point = static_cast<ObjectClass*>(Target)->Target_Coord();
+                if (Distance(Target) <= 127) point = static_cast<ObjectClass*>(Target.Get())->Target_Coord();
             } else if (Target != nullptr && Distance(Target) <= 41) {
                 point = Target->As_Coord();
                 if (Target->Fetch_RTTI() == RTTI_BUILDING) {
-                    BuildingClass const* building = static_cast<BuildingClass const*>(Target);
+                    BuildingClass const* building = static_cast<BuildingClass const*>(Target.Get());
                     if (building->Class != nullptr && building->Class->TargetCoordOffset != COORD_NONE)
                         point = building->Target_Coord();
                 }
@@ -950,7 +985,7 @@ static void Imbue_Locomotor(BulletClass& bullet, WarheadTypeClass const& warhead
 // ties the two together as pusher and pushed.
 static void Rock_Target(BulletClass& bullet) {
     TechnoClass* const owner = bullet.Owner;
-    FootClass* const victim = static_cast<FootClass*>(bullet.Target);
+    FootClass* const victim = static_cast<FootClass*>(bullet.Target.Get());
     if (owner == nullptr || victim->IsIronCurtained() || Rule == nullptr) return;
     int const applied = int((static_cast<long long>(bullet.Strength) * bullet.DamageMultiplier) >> 8);
     float const force =
@@ -987,14 +1022,14 @@ void BulletClass::Detonate(Coord const& at) {
     bool nullified = false;
     bool hit = false;
     TechnoClass* const target_techno =
-        Target != nullptr && Target->Is_Techno_Kind() ? static_cast<TechnoClass*>(Target) : nullptr;
+        Target != nullptr && Target->Is_Techno_Kind() ? static_cast<TechnoClass*>(Target.Get()) : nullptr;
     bool special = true;
     if (warhead == nullptr) {
         special = false;
     } else if (warhead->MindControl) {
         if (Owner != nullptr && Owner->CaptureManager != nullptr) {
             if (Target != nullptr && Target->Is_Object_Kind()) {
-                ObjectClass* const victim = static_cast<ObjectClass*>(Target);
+                ObjectClass* const victim = static_cast<ObjectClass*>(Target.Get());
                 if (victim->IsAlive && victim->AttachedTag != nullptr) {
                     victim->AttachedTag->Spring(6, victim, CELL_NONE, false, Owner);
                     // The first event's actions may have taken the tag away.
@@ -1024,13 +1059,14 @@ void BulletClass::Detonate(Coord const& at) {
     } else if (warhead->ElectricAssault) {
         if (Target != nullptr && Target->Fetch_RTTI() == RTTI_BUILDING && Owner != nullptr &&
             Owner->Fetch_RTTI() == RTTI_INFANTRY) {
-            static_cast<BuildingClass*>(Target)->Rotate_Overpowerer(static_cast<InfantryClass*>(Owner));
+            static_cast<BuildingClass*>(Target.Get())
+                ->Rotate_Overpowerer(static_cast<InfantryClass*>(Owner.Get()));
         }
     } else if (warhead->Parasite) {
         if (Owner != nullptr && Owner->Is_Foot_Kind()) {
-            FootClass* owner = static_cast<FootClass*>(Owner);
+            FootClass* owner = static_cast<FootClass*>(Owner.Get());
             FootClass* victim =
-                Target != nullptr && Target->Is_Foot_Kind() ? static_cast<FootClass*>(Target) : nullptr;
+                Target != nullptr && Target->Is_Foot_Kind() ? static_cast<FootClass*>(Target.Get()) : nullptr;
             if (owner->Parasite != nullptr) owner->Parasite->TryInfect(victim);
         }
     } else if (warhead->Temporal) {
@@ -1063,7 +1099,7 @@ void BulletClass::Detonate(Coord const& at) {
 #endif
     } else if (warhead->BombDisarm) {
         if (Target != nullptr && Target->Is_Object_Kind()) {
-            BombClass* bomb = static_cast<ObjectClass*>(Target)->AttachedBomb;
+            BombClass* bomb = static_cast<ObjectClass*>(Target.Get())->AttachedBomb;
             if (bomb != nullptr) bomb->Disarm();
         }
     } else if (warhead->MakesDisguise) {

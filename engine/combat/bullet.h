@@ -9,6 +9,7 @@
 #include "foundation/vector.h"
 #include "graphics/convert.h"
 #include "foundation/velocity.h"
+#include "objects/holders.h"
 #include "objects/object.h"
 
 struct VoxelDataStruct;
@@ -38,6 +39,12 @@ public:
     bool Holds(AbstractClass const* thing) const;
     // Whether the thing is a bullet a saved game made: any loaded pointer field may name it.
     static bool Was_Loaded(AbstractClass const* thing);
+    // The bullet list's listeners in its order, through whose filed fields an object's end asks
+    // only the bullets that hold it.
+    static ListenerOrder& Listening();
+    // The order taken again from the list as it stands, its bullets' fields filed again (after a
+    // load wrote and reordered them). Until then a list the order does not match is walked whole.
+    static void Relist();
     RTTIType Fetch_RTTI() const override;
     int Fetch_Object_Size() const override;
     void AI() override;
@@ -90,7 +97,9 @@ private:
 
 public:
     BulletTypeClass const* Type;
-    TechnoClass* Owner;
+    // The two fields that may name a live object (the others name types, an animation or a tag,
+    // whose ends take lists of their own): filed, so that an object's end finds its holders.
+    Tracked<TechnoClass> Owner;
     // The firer's own business; the flight never reads it.
     bool SkipsDamageEstimate;
     FuseClass Fuse;
@@ -105,7 +114,7 @@ public:
     // While set a homing projectile does not turn.
     bool IsCourseLocked;
     int CourseLockCounter;
-    AbstractClass* Target;
+    Tracked<AbstractClass> Target;
     int Speed;
     int ColorSchemeIndex;
     int FramesTracked;

@@ -2,6 +2,7 @@
 #include "objects/holders.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 HolderIndex::State& HolderIndex::The() {
@@ -52,6 +53,11 @@ std::vector<void const*> const& HolderIndex::Filed(void const* thing) {
 bool HolderIndex::Is_Filed(void const* field, void const* thing) {
     std::vector<void const*> const& filed = Filed(thing);
     return std::find(filed.begin(), filed.end(), field) != filed.end();
+}
+
+bool& HolderIndex::Checked() {
+    static bool checked = std::getenv("TV2_NATIVE_CHECK_HOLDERS") != nullptr;
+    return checked;
 }
 
 void HolderIndex::Clear() {

@@ -29,6 +29,10 @@ public:
     static bool Is_Filed(void const* field, void const* thing);
     // Forgets every filed field.
     static void Clear();
+    // Whether each answer the engine takes from the index is weighed against the walk over the
+    // whole list (TV2_NATIVE_CHECK_HOLDERS set, or a suite's own choice): a difference is written
+    // and ends the program.
+    static bool& Checked();
 
 private:
     // Where a field is filed: under which thing, at which entry of its list.
@@ -67,6 +71,11 @@ public:
     void const* Next_Holder(void const* thing, size_t after, size_t* place) const;
     // Every listener holding the thing now or asked of every end, in the list's order.
     std::vector<void const*> Holders(void const* thing) const;
+
+    // How many listeners it knows: a list of another length has changed unseen.
+    size_t Count() const { return Listeners.size(); }
+    // How many of them are asked of every end.
+    size_t Always_Count() const { return Always.size(); }
 
     // Forgets every listener.
     void Clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "houses/house.h"
 #include "input/command.h"
 #include "objects/abstype.h"
+#include "objects/holders.h"
 #include "objects/object.h"
 #include "rules/rules.h"
 #include "save/savemap.h"
@@ -310,14 +312,89 @@ void Tell_Particles(AbstractClass const* thing, bool all) {
     }
 }
 
-void Tell_Bullets(AbstractClass const* thing, bool all) {
+bool Bullet_Holds(AbstractClass const* listener, AbstractClass const* thing) {
+    return static_cast<BulletClass const*>(listener)->Holds(thing);
+}
+
+void Tell_Every_Bullet(AbstractClass const* thing, bool all) {
     for (int i = 0; i < BulletPtrTracker.Count();) {
         AbstractClass* listener = BulletPtrTracker[i];
-        if (static_cast<BulletClass const*>(listener)->Holds(thing)) {
+        if (Bullet_Holds(listener, thing)) {
             ++ObjectsLeaving::Entries_Visited;
             listener->Detach(thing, all);
         }
         if (i < BulletPtrTracker.Count() && BulletPtrTracker[i] == listener) i++;
+    }
+}
+
+// The next bullet after the place `after` (SIZE_MAX: from the start) that the index finds holding
+// the thing, or null; `place` receives its place.
+AbstractClass* Next_Bullet_Holder(AbstractClass const* thing, size_t after, size_t& place) {
+    ListenerOrder const& order = BulletClass::Listening();
+    while (void const* const next = order.Next_Holder(thing, after, &place)) {
+        AbstractClass* const listener = static_cast<AbstractClass*>(const_cast<void*>(next));
+        if (Bullet_Holds(listener, thing)) return listener;
+        after = place;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void Holders_Differ(char const* list, AbstractClass const* thing, AbstractClass const* walked,
+                                 AbstractClass const* indexed) {
+    std::fprintf(stderr,
+                 "holders check: the end of %p (kind %d) tells %p of the %s by the walk, %p by the index\n",
+                 static_cast<void const*>(thing), int(thing->Fetch_RTTI()), static_cast<void const*>(walked),
+                 list, static_cast<void const*>(indexed));
+    std::abort();
+}
+
+// The walk over every bullet, each one told weighed against the one the index would have told.
+void Tell_Bullets_Checked(AbstractClass const* thing, bool all) {
+    size_t after = SIZE_MAX;
+    for (int i = 0; i < BulletPtrTracker.Count();) {
+        AbstractClass* listener = BulletPtrTracker[i];
+        if (Bullet_Holds(listener, thing)) {
+            size_t place = 0;
+            AbstractClass const* const indexed = Next_Bullet_Holder(thing, after, place);
+            if (indexed != listener) Holders_Differ("bullets", thing, listener, indexed);
+            after = place;
+            ++ObjectsLeaving::Entries_Visited;
+            listener->Detach(thing, all);
+        }
+        if (i < BulletPtrTracker.Count() && BulletPtrTracker[i] == listener) i++;
+    }
+    size_t place = 0;
+    if (AbstractClass const* const extra = Next_Bullet_Holder(thing, after, place))
+        Holders_Differ("bullets", thing, nullptr, extra);
+}
+
+// Only the bullets whose filed fields name the thing are asked, in the list's order, as the walk
+// over all of them would: asked again after each one told, the index finds one that took the
+// thing up meanwhile. Of what a bullet holds only its owner and target may name a live object:
+// its types, its fireball, its parachute and its tag end through lists of their own, never here,
+// and a bullet enters no cell, so that no chain makes it the one before another. Thousands of
+// bullets walked for each of thousands of ends a frame made a battle's frame cost their product.
+void Tell_Bullets(AbstractClass const* thing, bool all) {
+    ListenerOrder const& order = BulletClass::Listening();
+    // A dying bullet leaves the scaled ones through every bullet's notice; with most bullets
+    // asked of every end, the index saves nothing; a list the order does not match (a load under
+    // way, a suite's own) is walked whole.
+    if (ObjectsLeaving::Every_Object_Told || order.Count() != size_t(BulletPtrTracker.Count()) ||
+        (BulletClass::ScalableBullets.Count() > 0 && thing->Fetch_RTTI() == RTTI_BULLET) ||
+        2 * order.Always_Count() > order.Count()) {
+        Tell_Every_Bullet(thing, all);
+        return;
+    }
+    if (HolderIndex::Checked()) {
+        Tell_Bullets_Checked(thing, all);
+        return;
+    }
+    size_t after = SIZE_MAX;
+    size_t place = 0;
+    while (AbstractClass* const listener = Next_Bullet_Holder(thing, after, place)) {
+        after = place;
+        ++ObjectsLeaving::Entries_Visited;
+        listener->Detach(thing, all);
     }
 }
 

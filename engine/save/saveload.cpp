@@ -230,6 +230,8 @@ void Restore_Creation_Order() {
           &FactoryPtrTracker, &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
           &HousePtrTracker, &NeuronPtrTracker, &ParticlePtrTracker, &BulletPtrTracker})
         Restore_Listener_Order(*list);
+    // The bullets' order is taken again once their fields are filed after the load.
+    BulletClass::Listening().Clear();
 }
 
 // The type lists hold types no save carries (the campaigns, the theater's tiles, each without a

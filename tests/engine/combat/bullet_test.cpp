@@ -6,6 +6,7 @@
 #include "com/com.h"
 #include "combat/bullettype.h"
 #include "foundation/globals.h"
+#include "objects/holders.h"
 #include "objects/tracker.h"
 #include "save/register.h"
 #include "save/swizzle.h"
@@ -169,6 +170,91 @@ TEST_F(Bullets_, AnEndReachesTheBulletsThatHoldTheThingAndOnlyThem) {
         EXPECT_FALSE(Listed(BulletPtrTracker, b));
         EXPECT_FALSE(Listed(ObjectPtrTracker, b));
     }
+}
+
+// Where a bullet stands in the bullet list.
+int Place_Of(AbstractClass const* thing) {
+    for (int i = 0; i < BulletPtrTracker.Count(); ++i)
+        if (BulletPtrTracker[i] == thing) return i;
+    return -1;
+}
+
+TEST_F(Bullets_, AnEndIsToldToTheHoldersTheIndexFindsInTheListsOrder) {
+    bool const was_checked = HolderIndex::Checked();
+    HolderIndex::Checked() = false;
+    auto* dying = new BulletClass;
+    auto* other = new BulletClass;
+    dying->Location = other->Location = Coord(40000, 40000, 0);
+    CountedBullet* b[4];
+    for (CountedBullet*& made : b) made = new CountedBullet;
+    b[0]->Assign_Target(dying);
+    b[1]->Owner = reinterpret_cast<TechnoClass*>(dying);
+    b[3]->Assign_Target(dying);
+    b[3]->Owner = reinterpret_cast<TechnoClass*>(dying);
+    // Turned to the dying one and away again: filed under what it names now.
+    b[2]->Assign_Target(dying);
+    b[2]->Assign_Target(other);
+    using Found = std::vector<void const*>;
+    EXPECT_EQ(BulletClass::Listening().Holders(dying), (Found{b[0], b[1], b[3]}));
+    EXPECT_EQ(BulletClass::Listening().Holders(other), (Found{b[2]}));
+
+    delete dying;
+    // Held twice, told once; off the map a target leaves no cell behind.
+    int const told[] = {1, 1, 0, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i]->Told, told[i]) << i;
+    EXPECT_EQ(b[0]->Target, nullptr);
+    EXPECT_EQ(b[1]->Owner, nullptr);
+    EXPECT_EQ(b[3]->Target, nullptr);
+    EXPECT_EQ(b[3]->Owner, nullptr);
+    EXPECT_EQ(b[2]->Target, other);
+
+    // Bytes written as a load writes them are found once filed again.
+    b[0]->Target.Raw() = other;
+    EXPECT_EQ(BulletClass::Listening().Holders(other), (Found{b[2]}));
+    b[0]->Target.Refile();
+    b[3]->Assign_Target(other);
+    EXPECT_EQ(BulletClass::Listening().Holders(other), (Found{b[0], b[2], b[3]}));
+
+    // The list reordered (as a load restores it) and its order taken again: the notices follow the
+    // list, not the order of making.
+    int const first = Place_Of(b[0]);
+    int const last = Place_Of(b[3]);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(last, 0);
+    BulletPtrTracker[first] = b[3];
+    BulletPtrTracker[last] = b[0];
+    BulletClass::Relist();
+    EXPECT_EQ(BulletClass::Listening().Holders(other), (Found{b[3], b[2], b[0]}));
+
+    // A bullet naming a next object in a chain (only a saved one can) is asked of every end.
+    b[1]->NextObject = b[2];
+    BulletClass::Relist();
+    EXPECT_EQ(BulletClass::Listening().Holders(other), (Found{b[3], b[1], b[2], b[0]}));
+    b[1]->NextObject = nullptr;
+    BulletClass::Relist();
+
+    // This end is walked over the whole list too, and a bullet told otherwise ends the run.
+    HolderIndex::Checked() = true;
+    delete other;
+    int const told_again[] = {2, 1, 1, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i]->Told, told_again[i]) << i;
+    for (CountedBullet* made : b) EXPECT_EQ(made->Target, nullptr);
+
+    // An order that no longer matches the list (as while a load is under way) leaves the end to
+    // the walk over every bullet; taken again, the order answers once more.
+    HolderIndex::Checked() = false;
+    auto* third = new BulletClass;
+    third->Location = Coord(40000, 40000, 0);
+    b[2]->Target.Raw() = third;
+    BulletClass::Listening().Clear();
+    delete third;
+    EXPECT_EQ(b[2]->Told, 2);
+    EXPECT_EQ(b[2]->Target, nullptr);
+    BulletClass::Relist();
+    EXPECT_EQ(BulletClass::Listening().Count(), size_t(BulletPtrTracker.Count()));
+    for (CountedBullet* made : b) delete made;
+    EXPECT_EQ(BulletClass::Listening().Count(), size_t(BulletPtrTracker.Count()));
+    HolderIndex::Checked() = was_checked;
 }
 
 TEST_F(Bullets_, BulletsComeFromTheClassFactoryOnly) {

@@ -273,7 +273,8 @@ std::vector<std::string> Checksums(std::string const& output) {
 
 // A crowd of both houses' vehicles, soldiers and gunships fights in one cell until most of it is
 // dead: told only to the objects that hold it, each end leaves the same game, frame by frame, as
-// told to every object.
+// told to every object; and with every answer of the holders' index weighed against the walk
+// over the whole list, none differs (a difference ends the run).
 constexpr int SAME_GAME_FRAMES = 150;
 
 TEST(CraftedMaps, ACrowdInOneCellPlaysTheSameGameWhetherEachEndIsToldToItsHoldersOrToAll) {
@@ -282,11 +283,15 @@ TEST(CraftedMaps, ACrowdInOneCellPlaysTheSameGameWhetherEachEndIsToldToItsHolder
                                                        {"TV2_NATIVE_DEBUG_LOG", "1"}};
     Outcome const holders = Play(crowd, SAME_GAME_FRAMES, logged);
     Outcome const all = Play(crowd, SAME_GAME_FRAMES, With({{"TV2_NATIVE_TELL_EVERY_OBJECT", "1"}}, logged));
+    Outcome const checked = Play(crowd, SAME_GAME_FRAMES, With({{"TV2_NATIVE_CHECK_HOLDERS", "1"}}, logged));
     Expect_Played_To_The_End(holders, SAME_GAME_FRAMES);
     Expect_Played_To_The_End(all, SAME_GAME_FRAMES);
+    Expect_Played_To_The_End(checked, SAME_GAME_FRAMES);
+    EXPECT_EQ(checked.output.find("holders check:"), std::string::npos) << checked.output;
     std::vector<std::string> const frames = Checksums(holders.output);
     EXPECT_GE(frames.size(), size_t(SAME_GAME_FRAMES));
     EXPECT_EQ(frames, Checksums(all.output));
+    EXPECT_EQ(frames, Checksums(checked.output));
 }
 
 // Thousands of tags and linked trigger types read in time near their number: the loop their links
