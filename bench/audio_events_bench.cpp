@@ -3,14 +3,12 @@
 // one list; the pass allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
+#include "bench/allocation_count.h"
 #include "bench/side_by_side.h"
 #include "mxaudio/audcache.h"
 #include "mxaudio/audevent_records.h"
@@ -21,53 +19,6 @@
 
 // The audio library opens its devices for the game's main window, which this program does without.
 HWND MainWindow = nullptr;
-
-namespace {
-std::atomic<long> Allocations{0};
-
-void* Counted(std::size_t size) noexcept {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-} // namespace
-
-// Every plain form of the global allocator is replaced, so free() of its blocks is the matching
-// release.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
-    return Counted(size);
-}
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept {
-    return Counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::nothrow_t const&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::nothrow_t const&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -132,9 +83,9 @@ void audio_events_pass(benchmark::State& state) {
     bench::Side_By_Side(
         state, double(AUDIO_EVENT_POOL),
         [&] {
-            long const before = Allocations.load();
+            long const before = bench::Allocation_Count();
             AudioServiceAllEvents();
-            allocations += Allocations.load() - before;
+            allocations += bench::Allocation_Count() - before;
             ++passes;
         },
         [&] {

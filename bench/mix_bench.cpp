@@ -2,65 +2,14 @@
 // cost grows with the logarithm of the entry count.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "files/mixfile.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/mix_builder.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-namespace {
-void* Counted(std::size_t size) noexcept {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-} // namespace
-
-// Every plain form of the global allocator is replaced, so free() of its blocks is the matching
-// release.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept {
-    return Counted(size);
-}
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept {
-    return Counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::nothrow_t const&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::nothrow_t const&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -79,7 +28,7 @@ void mix_lookup(benchmark::State& state) {
     std::vector<std::string> names;
     for (long i = 0; i < 1024; ++i) names.push_back(Name_Of((i * 7919) % count));
     size_t next = 0;
-    long before = Allocations.load();
+    long before = bench::Allocation_Count();
     for (auto _ : state) {
         long offset = 0, size = 0;
         bool found = MixFileClass::Offset(names[next].c_str(), nullptr, nullptr, &offset, &size);
@@ -88,7 +37,7 @@ void mix_lookup(benchmark::State& state) {
         next = (next + 1) & 1023;
     }
     state.counters["allocations_per_lookup"] =
-        double(Allocations.load() - before) / double(state.iterations() > 0 ? state.iterations() : 1);
+        double(bench::Allocation_Count() - before) / double(state.iterations() > 0 ? state.iterations() : 1);
     state.SetComplexityN(count);
 }
 BENCHMARK(mix_lookup)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oLogN);

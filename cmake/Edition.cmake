@@ -403,6 +403,35 @@ function(tv2_built_path out_var path)
     set(${out_var} "tv2test::built(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")" PARENT_SCOPE)
 endfunction()
 
+# tv2_window_program(<name> <suite> SOURCES ... [LINK ...] [LINK_OPTIONS ...] [ARTIFACTS])
+# A program that shows the engine in a real window over the SDL host, one per edition
+# (<name>_<edition>), built before the suite's program of that edition, which finds it at
+# <NAME>_PROGRAM (with ARTIFACTS, the folder for what it writes at <NAME>_ARTIFACTS).
+function(tv2_window_program name suite)
+    cmake_parse_arguments(A "ARTIFACTS" "" "SOURCES;LINK;LINK_OPTIONS" ${ARGN})
+    string(TOUPPER ${name} upper)
+    foreach(ed IN LISTS TV2_EDITIONS)
+        set(p ${name}_${ed})
+        add_executable(${p} ${A_SOURCES})
+        target_compile_definitions(${p} PRIVATE TV2_EDITION=${TV2_EDITION_NUMBER_${ed}}
+                                                TV2_EDITION_QM=${TV2_EDITION_NUMBER_${ed}} TV2_EDITION_WORD="${ed}")
+        target_include_directories(${p} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine
+                                                ${PROJECT_SOURCE_DIR}/winport/include)
+        tv2_link_layers(${p} ${ed} ${TV2_PORT_AREAS} ${TV2_ENGINE_AREAS} app host)
+        target_link_libraries(${p} PRIVATE launcher_core tv2_fixtures ${A_LINK} PkgConfig::SDL2)
+        if(A_LINK_OPTIONS)
+            target_link_options(${p} PRIVATE ${A_LINK_OPTIONS})
+        endif()
+        tv2_built_path(built_program $<TARGET_FILE:${p}>)
+        target_compile_definitions(test_engine_${suite}_${ed} PRIVATE "${upper}_PROGRAM=${built_program}")
+        if(A_ARTIFACTS)
+            tv2_built_path(built_artifacts ${CMAKE_CURRENT_BINARY_DIR}/artifacts-${ed})
+            target_compile_definitions(test_engine_${suite}_${ed} PRIVATE "${upper}_ARTIFACTS=${built_artifacts}")
+        endif()
+        add_dependencies(test_engine_${suite}_${ed} ${p})
+    endforeach()
+endfunction()
+
 # Run once every target is added (deferred to the end of the top folder): a non-sanitizer build
 # lists its test programs for the check that none links sanitized code (tests/cmake).
 function(_tv2_test_code_finish)

@@ -27,6 +27,7 @@
 #include "tests/engine/net/net_fixture.h"
 #include "tests/engine/display/radar_probe.h"
 #include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "winport/core/paths.h"
 #include "tests/fixtures/string_file.h"
@@ -467,12 +468,8 @@ TEST_F(BeaconTable, TheMessagesSentMatchTheirByteLayouts) {
 struct BeaconHelpLines : BeaconTable {
     void SetUp() override {
         BeaconTable::SetUp();
-        std::vector<unsigned char> const bytes =
-            tv2test::simple_csf({"TXT_BEACON_HELP1", "TXT_BEACON_HELP2"}).bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(
+            tv2test::load_game_strings(tree, tv2test::simple_csf({"TXT_BEACON_HELP1", "TXT_BEACON_HELP2"})));
         lines = std::make_unique<message_lines::Stage>();
         ASSERT_TRUE(lines->loaded);
     }

@@ -100,15 +100,7 @@ struct BuildingLines : RulesWorld {
     static std::string Written() {
         HXINIClass ini;
         BuildingClass::Write_All(ini);
-        std::string out;
-        int const count = ini.Entry_Count("Structures");
-        for (int i = 0; i < count; ++i) {
-            char const* key = ini.Get_Entry("Structures", i);
-            char value[512];
-            ini.Get_String("Structures", key, "", value, sizeof value);
-            out += std::string(key) + "=" + value + "\n";
-        }
-        return out;
+        return tv2test::Section_Lines(ini, "Structures");
     }
     static std::string Value_Of(std::string const& written) {
         size_t const equals = written.find('=');

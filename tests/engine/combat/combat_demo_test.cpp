@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 struct DemoCombat : CombatWorld {
     void SetUp() override {
         CombatWorld::SetUp();

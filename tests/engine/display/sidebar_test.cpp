@@ -4,8 +4,6 @@
 // art, and which part of it a copy to the screen takes.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,20 +37,11 @@
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/demo_art.h"
 #include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/string_file.h"
 #include "tests/fixtures/game_sound.h"
 
 namespace display_sidebar_test {
-
-struct MemoryStrings : FileSourceClass {
-    std::vector<unsigned char> csf;
-    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
-        if (strcasecmp(name, "game.csf") != 0 || csf.size() > max_size) return false;
-        contents = csf;
-        return true;
-    }
-    bool Is_Available(char const* name, bool) override { return strcasecmp(name, "game.csf") == 0; }
-};
 
 std::u16string Text(WCHAR const* text) {
     std::u16string out;
@@ -414,7 +403,7 @@ TEST_F(Sidebar, ScrollingWaitsForDialogsAndThePageButtonsScoldAtEitherEnd) {
 }
 
 TEST_F(Sidebar, TheButtonsAndThePowerBarNameThemselves) {
-    MemoryStrings strings;
+    tv2test::MemoryStrings strings;
     tv2test::CsfFile table = tv2test::simple_csf(
         {"Tip:ScrollDown", "Tip:ScrollUp", "Tip:Tab1", "Tip:Tab2", "Tip:Tab3", "Tip:Tab4", "Tip:Disabled"});
     table.labels.push_back({"TXT_POWER_DRAIN", {tv2test::CsfValue(u"Power %d / %d")}});

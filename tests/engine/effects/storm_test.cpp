@@ -51,6 +51,7 @@
 #include "units/unit.h"
 #include "units/unittype.h"
 #include "tests/fixtures/game_sound.h"
+#include "tests/fixtures/game_strings.h"
 
 using tv2test::Announcer;
 namespace {
@@ -574,14 +575,9 @@ TEST_F(Storm_, FiftySeededStormsOnTheLargerDemoMapEqualThePythonModel) {
 struct StormTexts_ : Storm_ {
     void SetUp() override {
         Storm_::SetUp();
-        std::vector<unsigned char> const bytes =
-            tv2test::simple_csf({"Msg:DominatorActive", "Msg:LightningStormActive", "TXT_LIGHTNING_STORM",
-                                 "TXT_LIGHTNING_STORM_APPROACHING"})
-                .bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(tv2test::load_game_strings(
+            tree, tv2test::simple_csf({"Msg:DominatorActive", "Msg:LightningStormActive",
+                                       "TXT_LIGHTNING_STORM", "TXT_LIGHTNING_STORM_APPROACHING"})));
         lines = std::make_unique<message_lines::Stage>();
         ASSERT_TRUE(lines->loaded);
     }
@@ -766,6 +762,7 @@ TEST_F(StormRecord_, ACutRecordFailsAndLeavesTheEffectsAtRest) {
     }
     // A negative list count is refused too.
     std::vector<unsigned char> bad = out.bytes();
+    ASSERT_GE(bad.size(), 3 * 4 + 2 * sizeof(void*));
     size_t const lists = bad.size() - (3 * 4 + 2 * sizeof(void*));
     bad[lists + 3] = 0x80;
     IonStormClass::Init();

@@ -1,6 +1,7 @@
 // Countdown timers on the timer sources, the millisecond timer, processor queries, benchmarks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/cpu.h"
@@ -177,7 +178,7 @@ TEST_F(ProcessorKind, ExpansionNamesTheStoredModel) {
     for (const auto& c : cases) {
         CPUModel = c.model;
         std::memset(VendorID, 0, sizeof VendorID);
-        std::strncpy(VendorID, c.vendor, sizeof VendorID);
+        std::snprintf(VendorID, sizeof VendorID, "%s", c.vendor);
         EXPECT_STREQ(Get_CPU_Type_Name(), c.name) << int(c.model) << " " << c.vendor;
     }
 }

@@ -55,10 +55,6 @@ int const debug_lines_on = setenv("TV2_NATIVE_DEBUG_LOG", "1", 0);
 
 constexpr bool QM = TV2_EDITION_QM != 0;
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (QM ? "MD" : "") + extension;
-}
-
 std::string As_Text(std::vector<uint8_t> const& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }

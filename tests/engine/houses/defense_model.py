@@ -17,7 +17,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "session"))
 from frame_crc_oracle import Generator, pick  # noqa: E402
 
-ADJ = [(0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1)]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sites_model import search  # noqa: E402
+
 HALF_PI_F = struct.unpack("<f", struct.pack("<f", 1.5707964))[0]
 QM = sys.argv[1] == "qm"
 ATAN = struct.unpack("<4098f", open(sys.argv[2], "rb").read())
@@ -98,39 +100,9 @@ def paint(grid, area, b, v):
 
 def site(case, ptype, grid, facing):
     """The building-site search ordered by the coverage weight."""
-    ox, oy, w, h = case["window"]
-    bits, levels, free = case["bits"], case["levels"], case["free"]
     ax, ay, aw, ah = case["area"]
-
-    def inside(x, y):
-        return ox <= x < ox + w and oy <= y < oy + h
-
-    def idx(x, y):
-        return (y - oy) * w + (x - ox)
-
-    def bit(x, y):
-        return inside(x, y) and bits[idx(x, y)] == 1
-
-    def available(x0, y0, rw, rh):
-        for y in range(y0, y0 + rh):
-            for x in range(x0, x0 + rw):
-                if not inside(x, y) or bits[idx(x, y)] or not free[idx(x, y)]:
-                    return False
-        return True
-
-    spacing, mp = case["spacing"], case["mp"]
-    tw, th, extra = ptype
     cx, cy = case["centre"]
-
-    def contact(tx, ty):
-        if not mp:
-            return True
-        a = spacing
-        for y in range(ty - a - 1, ty + th + 2 * a + 1):
-            for x in range(tx - a - 1, tx + tw + 2 * a + 1):
-                if bit(x, y):
-                    return True
-        return False
+    cells = case["cells"]
 
     def weight(i):
         c = cells[i]
@@ -142,38 +114,8 @@ def site(case, ptype, grid, facing):
                 coverage = max(grid) + 1
         return coverage * 128000 + facing_distance((cx, cy), c, facing) * 1000 + i
 
-    cells = case["cells"]
-    order = sorted(range(len(cells)), key=lambda i: (weight(i), i))
-    l0 = levels[idx(cx, cy)]
-    p = spacing + 1 if extra else spacing
-    for i in order:
-        c = cells[i]
-        sx = sy = 0
-        for dx, dy in ADJ:
-            if bit(c[0] + dx, c[1] + dy):
-                sx += dx
-                sy += dy
-        q = facing_away(sx, sy)
-        if q < 0:
-            continue
-        bx = p if q in (1, 2, 3) else (1 - tw - p if q in (5, 6, 7) else 0)
-        by = p + 1 if q in (3, 4, 5) else (1 - th - p if q in (7, 0, 1) else 0)
-        left = ADJ[(q + 6) % 8]
-        right = ADJ[(q + 2) % 8]
-        back = ADJ[(q + 4) % 8]
-        first = (c[0] + bx + left[0], c[1] + by + left[1])
-        second = (first[0] + back[0], first[1] + back[1])
-        for start, s in ((first, p), (second, p - spacing)):
-            for k in range(3):
-                tx, ty = start[0] + k * right[0], start[1] + k * right[1]
-                if not available(tx - s, ty - s, tw + 2 * s, th + 2 * s):
-                    continue
-                if not inside(tx, ty) or abs(levels[idx(tx, ty)] - l0) > 2:
-                    continue
-                if not contact(tx, ty):
-                    continue
-                return (tx, ty)
-    return (0, 0)
+    tw, th, extra = ptype
+    return search(case, tw, th, extra, weight, facing_away)
 
 
 def solve(case):

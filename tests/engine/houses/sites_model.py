@@ -20,7 +20,9 @@ def facing(sx, sy):
     return (((d >> 12) + 1) >> 1) & 7
 
 
-def solve(case):
+def search(case, tw, th, extra, key, facing_of):
+    """The cells of the case in the order of key(index), each looked at from the side `facing_of`
+    its reserved neighbours give; the first spot of a type tw by th found there, or (0, 0)."""
     ox, oy, w, h = case["window"]
     bits, levels, free = case["bits"], case["levels"], case["free"]
 
@@ -40,7 +42,7 @@ def solve(case):
                     return False
         return True
 
-    spacing, mp, tw, th, extra = case["spacing"], case["mp"], case["tw"], case["th"], case["extra"]
+    spacing, mp = case["spacing"], case["mp"]
     cx, cy = case["centre"]
 
     def contact(tx, ty):
@@ -54,7 +56,7 @@ def solve(case):
         return False
 
     cells = case["cells"]
-    order = sorted(range(len(cells)), key=lambda i: (i + 1000 * max(abs(cells[i][0] - cx), abs(cells[i][1] - cy)), i))
+    order = sorted(range(len(cells)), key=lambda i: (key(i), i))
     l0 = levels[idx(cx, cy)]
     p = spacing + 1 if extra else spacing
     for i in order:
@@ -64,7 +66,7 @@ def solve(case):
             if bit(c[0] + dx, c[1] + dy):
                 sx += dx
                 sy += dy
-        q = facing(sx, sy)
+        q = facing_of(sx, sy)
         if q < 0:
             continue
         bx = p if q in (1, 2, 3) else (1 - tw - p if q in (5, 6, 7) else 0)
@@ -85,6 +87,16 @@ def solve(case):
                     continue
                 return (tx, ty)
     return (0, 0)
+
+
+def solve(case):
+    cells = case["cells"]
+    cx, cy = case["centre"]
+
+    def nearness(i):
+        return i + 1000 * max(abs(cells[i][0] - cx), abs(cells[i][1] - cy))
+
+    return search(case, case["tw"], case["th"], case["extra"], nearness, facing)
 
 
 def main():
@@ -108,4 +120,5 @@ def main():
             print("site %d %d" % solve(case))
 
 
-main()
+if __name__ == "__main__":
+    main()

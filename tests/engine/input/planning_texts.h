@@ -2,8 +2,6 @@
 // reads as itself, and the message list's lines read back as those labels.
 #pragma once
 
-#include <strings.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "foundation/globals.h"
 #include "foundation/strtable.h"
 #include "tests/engine/input/message_lines.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/string_file.h"
 
 namespace planning_texts {
@@ -36,16 +35,6 @@ inline std::vector<std::string> const LABELS = {
     "MSG:PlanningModeIntro3",
     "MSG:PlanningModeLoopHelp",
     "MSG:PlanningModeDeleteHelp",
-};
-
-struct MemoryStrings : FileSourceClass {
-    std::vector<unsigned char> csf;
-    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
-        if (strcasecmp(name, "game.csf") != 0 || csf.size() > max_size) return false;
-        contents = csf;
-        return true;
-    }
-    bool Is_Available(char const* name, bool) override { return strcasecmp(name, "game.csf") == 0; }
 };
 
 // Held for a case: the table loaded and the list cleared; both are put back afterwards.
@@ -83,7 +72,7 @@ public:
     bool loaded = false;
 
 private:
-    MemoryStrings strings;
+    tv2test::MemoryStrings strings;
     FileSourceClass* saved = nullptr;
     std::unique_ptr<message_lines::Stage> lines;
 };

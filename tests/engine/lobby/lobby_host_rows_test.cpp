@@ -38,6 +38,7 @@
 #include "tests/engine/lobby/lobby_screen.h"
 #include "tests/engine/lobby/lobby_wire.h"
 #include "tests/fixtures/demo_dialogs.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/memory_display.h"
 #include "tests/fixtures/string_file.h"
@@ -67,14 +68,10 @@ protected:
         Start_Screen(800, 600);
         // The placeholders' texts, which the rows' items show and their names are.
         Free_Lobby_Entries();
-        std::vector<unsigned char> const bytes =
+        ASSERT_TRUE(tv2test::load_game_strings(
+            strings,
             tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard",
-                                 "GUI:Waiting", "GUI:OpenObserver", "GUI:EjectPlayers"})
-                .bytes();
-        strings.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+                                 "GUI:Waiting", "GUI:OpenObserver", "GUI:EjectPlayers"})));
         lobbywire::Reset_Lobby(1000000);
         Session.Type = GAME_IPX;
         Session.GameMode = nullptr;

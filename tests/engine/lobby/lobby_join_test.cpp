@@ -20,6 +20,7 @@
 #include "lobby/netgameopt.h"
 #include "session/session.h"
 #include "tests/engine/lobby/lobby_wire.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
@@ -214,14 +215,9 @@ TEST_F(LobbyJoin, AJoinUnansweredForSixHundredTicksIsWithdrawnInTheExpansion) {
 // The placeholder texts are the string table's: a handle equal to one is refused, case counting.
 TEST_F(LobbyJoin, AHandleNamedLikeAPlaceholderTextIsRefusedButNotInOtherCase) {
     tv2test::GameTree tree{false, true};
-    std::vector<unsigned char> const bytes =
-        tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard",
-                             "GUI:Waiting", "GUI:OpenObserver"})
-            .bytes();
-    tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-    tv2port::paths_testing::forget_listings();
-    FoundationFiles = &GameFiles;
-    ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    ASSERT_TRUE(tv2test::load_game_strings(
+        tree, tv2test::simple_csf({"GUI:Open", "GUI:Closed", "GUI:AIEasy", "GUI:AINormal", "GUI:AIHard",
+                                   "GUI:Waiting", "GUI:OpenObserver"})));
     List_Games();
     std::strcpy(Session.Handle, "GUI:Open");
     EXPECT_FALSE(Request_To_Join(1, false));

@@ -126,8 +126,8 @@ std::vector<std::string> Row_Texts(int id) {
     return rows;
 }
 
-} // namespace
-
+// In the anonymous namespace with the mode it holds: a unity batch compiles this file as an
+// included one, where a class outside may not hold a type of the namespace.
 class ScenarioDialog_ : public dialog_world::DialogWorld {
 protected:
     void SetUp() override {
@@ -381,3 +381,5 @@ TEST(ScenarioDigest, SixteenSettingsRotatedAndTheDescriptionLeftOut) {
     Random_Map_Digest(settings, digest);
     EXPECT_STREQ(digest, "00000038");
 }
+
+} // namespace

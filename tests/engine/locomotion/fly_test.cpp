@@ -29,6 +29,7 @@
 #include "session/session.h"
 #include "sound/voc.h"
 #include "tests/engine/locomotion/flight_foot.h"
+#include "tests/engine/locomotion/flight_world.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/child_process.h"
@@ -48,26 +49,12 @@ namespace fly_test {
 
 using tv2test::FlightFoot;
 
-// The test map's cells lie in a diamond around (64, 64); the cases' cells are counted from (40, 40).
-constexpr int ORIGIN = 40;
+using flight_world::At;
+using flight_world::Centre;
 
-Cell At(int x, int y) {
-    return Cell(short(x + ORIGIN), short(y + ORIGIN));
-}
-
-Coord Centre(int x, int y, int z = 0) {
-    return Coord((x + ORIGIN) * 256 + 128, (y + ORIGIN) * 256 + 128, z);
-}
-
-struct Flying : RulesWorld {
+struct Flying : flight_world::FlightWorld {
     void SetUp() override {
-        RulesWorld::SetUp();
-        Scen = new ScenarioClass;
-        tv2test::Make_Map(64, 64);
-        Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
-        tv2test::Clear_Land();
-        Frame = 100;
-        Rule->C4Warhead = new WarheadTypeClass("C4TEST");
+        FlightWorld::SetUp();
         Type = new AircraftTypeClass("TESTJET");
         Type->Speed = 30;
         Type->FlightLevel = 500;
@@ -79,20 +66,6 @@ struct Flying : RulesWorld {
         Type->ImpactWaterSound = 14;
         tv2test::HeardSounds.Clear();
     }
-    void TearDown() override {
-        AircraftTracker.Clear();
-        delete Foot;
-        Foot = nullptr;
-        delete Scen;
-        Scen = nullptr;
-        Swizzler.Requests.Clear();
-        Swizzler.Registrations.Clear();
-        tv2test::HeardSounds.Clear();
-        Frame = 0;
-        Map.Free_Cells();
-        RulesWorld::TearDown();
-    }
-
     // An aircraft at the point, its body facing `facing`, flying at its level after a take-off.
     FlyLocomotionClass* Aircraft(Coord const& at, unsigned facing = 16384) {
         delete Foot;
@@ -116,7 +89,6 @@ struct Flying : RulesWorld {
     }
 
     AircraftTypeClass* Type = nullptr;
-    FlightFoot* Foot = nullptr;
 };
 
 std::string Row(FootClass const& foot, FlyLocomotionClass const& fly) {

@@ -33,6 +33,7 @@
 #include "save/swizzle.h"
 #include "sound/voc.h"
 #include "tests/engine/locomotion/flight_foot.h"
+#include "tests/engine/locomotion/flight_world.h"
 #include "tests/engine/map/test_maps.h"
 #include "tests/engine/rules/rules_test_support.h"
 #include "tests/fixtures/memory_stream.h"
@@ -48,26 +49,12 @@ namespace rocket_jumpjet_test {
 
 using tv2test::FlightFoot;
 
-// The test map's cells lie in a diamond around (64, 64); the cases' cells are counted from (40, 40).
-constexpr int ORIGIN = 40;
+using flight_world::At;
+using flight_world::Centre;
 
-Cell At(int x, int y) {
-    return Cell(short(x + ORIGIN), short(y + ORIGIN));
-}
-
-Coord Centre(int x, int y, int z = 0) {
-    return Coord((x + ORIGIN) * 256 + 128, (y + ORIGIN) * 256 + 128, z);
-}
-
-struct Airspace : RulesWorld {
+struct Airspace : flight_world::FlightWorld {
     void SetUp() override {
-        RulesWorld::SetUp();
-        Scen = new ScenarioClass;
-        tv2test::Make_Map(64, 64);
-        Map.Set_Local_Dimensions(TRect<int>(0, 0, 64, 64));
-        tv2test::Clear_Land();
-        Frame = 100;
-        Rule->C4Warhead = new WarheadTypeClass("C4TEST");
+        FlightWorld::SetUp();
         Rule->DMislWarhead = new WarheadTypeClass("DMTEST");
         Rule->DMislEliteWarhead = new WarheadTypeClass("DMELITE");
         RocketStruct& r = Rule->DMisl;
@@ -102,17 +89,7 @@ struct Airspace : RulesWorld {
     }
     void TearDown() override {
         while (Anims.Count() > Anims_Before) delete Anims[Anims.Count() - 1];
-        AircraftTracker.Clear();
-        delete Foot;
-        Foot = nullptr;
-        delete Scen;
-        Scen = nullptr;
-        Swizzler.Requests.Clear();
-        Swizzler.Registrations.Clear();
-        tv2test::HeardSounds.Clear();
-        Frame = 0;
-        Map.Free_Cells();
-        RulesWorld::TearDown();
+        FlightWorld::TearDown();
     }
 
     RocketLocomotionClass* Rocket(Coord const& at, Coord const& target, unsigned facing = 16384) {
@@ -161,7 +138,6 @@ struct Airspace : RulesWorld {
     AnimTypeClass* Trail = nullptr;
     AnimTypeClass* Takeoff = nullptr;
     int Anims_Before = 0;
-    FlightFoot* Foot = nullptr;
 };
 
 TEST_F(Airspace, TheRocketRegistersOnlyWithAKnownIdentifier) {

@@ -25,6 +25,7 @@
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/sound_bank.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/wav_files.h"
 #include "winport/core/host.h"
 #include "winport/dsound/mixer.h"
 
@@ -62,29 +63,6 @@ std::vector<tv2test::BankSample> Bank_Samples() {
             Tone_Sample("b0", 400, 0.1),      Tone_Sample("b1", 500, 0.1),
             Tone_Sample("b2", 600, 0.1),      Tone_Sample("outro", 800, 0.1),
             Tone_Sample("short", 450, 0.05),  Tone_Sample("mid", 350, 0.5)};
-}
-
-void Write_Heard(std::string const& path, std::vector<int16_t> const& stereo) {
-    std::vector<uint8_t> h(44);
-    uint32_t const bytes = uint32_t(stereo.size() * 2);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) h[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    std::memcpy(&h[0], "RIFF", 4);
-    put32(4, 36 + bytes);
-    std::memcpy(&h[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    h[20] = 1;
-    h[22] = 2;
-    put32(24, 44100);
-    put32(28, 44100 * 4);
-    h[32] = 4;
-    h[34] = 16;
-    std::memcpy(&h[36], "data", 4);
-    put32(40, bytes);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<char const*>(h.data()), long(h.size()));
-    out.write(reinterpret_cast<char const*>(stereo.data()), long(bytes));
 }
 
 // The figure sox prints after `label` for the left side of `path` through `effects`.
@@ -507,7 +485,7 @@ TEST_F(Events, AContinuousTypeChainsItsSamplesWithoutAGap) {
     EXPECT_EQ(AudioEventsCount, 0);
     tv2test::TempDir dir;
     std::string const path = dir.file("chord.wav");
-    Write_Heard(path, heard);
+    tv2test::write_stereo_wav(path, 44100, heard);
     EXPECT_NEAR(Sox_Left(path, Sound_Only({}), "stat", "Length (seconds)"), 0.6, 0.01);
     EXPECT_GT(Sox_Left(path, Sound_Only({"trim", "0.005", "0.58"}), "stats", "RMS Tr dB"), -20)
         << "no silent 10 ms window";
@@ -528,7 +506,7 @@ TEST_F(Events, LoopsPlayTheirPassesThenTheOutro) {
     EXPECT_EQ(AudioEventsCount, 0);
     tv2test::TempDir dir;
     std::string const path = dir.file("thrice.wav");
-    Write_Heard(path, heard);
+    tv2test::write_stereo_wav(path, 44100, heard);
     EXPECT_NEAR(Sox_Left(path, Sound_Only({}), "stat", "Length (seconds)"), 0.8, 0.01);
     for (double at : {0.05, 0.25, 0.45})
         EXPECT_NEAR(

@@ -18,6 +18,7 @@
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/ima_adpcm.h"
 #include "tests/fixtures/temp_dir.h"
+#include "tests/fixtures/wav_files.h"
 #include "winport/core/host.h"
 #include "winport/dsound/mixer.h"
 
@@ -112,29 +113,6 @@ WavData Read_Wav(std::string const& path) {
         at = body + size + (size & 1);
     }
     return w;
-}
-
-void Write_Wav(std::string const& path, std::vector<int16_t> const& stereo) {
-    std::vector<uint8_t> h(44);
-    uint32_t const bytes = uint32_t(stereo.size() * 2);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) h[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    std::memcpy(&h[0], "RIFF", 4);
-    put32(4, 36 + bytes);
-    std::memcpy(&h[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    h[20] = 1;
-    h[22] = 2;
-    put32(24, 44100);
-    put32(28, 44100 * 4);
-    h[32] = 4;
-    h[34] = 16;
-    std::memcpy(&h[36], "data", 4);
-    put32(40, bytes);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<char const*>(h.data()), long(h.size()));
-    out.write(reinterpret_cast<char const*>(stereo.data()), long(bytes));
 }
 
 // A number sox prints after `label` in its statistics of `path` (trimmed, one side).
@@ -580,7 +558,7 @@ TEST_F(Driver, HeardAtTheChannelsVolumePanAndPitch) {
         for (int p = 0; p < 20; ++p) Pass(&heard);
         AudioChannelStop(c);
         std::string const path = dir.file("heard" + std::to_string(n++) + ".wav");
-        Write_Wav(path, heard);
+        tv2test::write_stereo_wav(path, 44100, heard);
         double const left = Sox_Figure(path, 1, {"stats"}, "RMS lev dB");
         double const right = Sox_Figure(path, 2, {"stats"}, "RMS lev dB");
         if (k.left < -90)

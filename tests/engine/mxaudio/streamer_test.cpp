@@ -65,19 +65,6 @@ std::string Bytes(std::vector<uint8_t> const& v) {
     return std::string(v.begin(), v.end());
 }
 
-std::vector<uint8_t> Pcm_Wav(int rate, std::vector<int16_t> const& stereo) {
-    std::vector<uint8_t> data(stereo.size() * 2);
-    std::memcpy(data.data(), stereo.data(), data.size());
-    return tv2test::wav_file(
-        {{"fmt ", tv2test::wav_format_record(1, 2, uint32_t(rate), 4, 16, 16)}, {"data", data}});
-}
-
-void Write_Heard(std::string const& path, std::vector<int16_t> const& stereo) {
-    std::vector<uint8_t> const file = Pcm_Wav(OUT_RATE, stereo);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<char const*>(file.data()), long(file.size()));
-}
-
 // The figure sox prints after `label` for the left side of `path`, trimmed to [at, at + length).
 double Sox_Window(std::string const& path, double at, double length, char const* stat,
                   std::string const& label) {
@@ -237,8 +224,8 @@ TEST_F(Streamers, RingFirstFillAndPieceSizes) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.seconds << " s, " << c.ms << " ms");
         AudioStreamer* const s = AudioStreamerCreate(device, c.ms);
         ASSERT_NE(s, nullptr);
-        std::string const name =
-            File("size" + std::to_string(c.rate) + ".wav", Pcm_Wav(c.rate, Tones(c.rate, c.seconds)));
+        std::string const name = File("size" + std::to_string(c.rate) + ".wav",
+                                      tv2test::stereo_wav(c.rate, Tones(c.rate, c.seconds)));
         ASSERT_EQ(AudioStreamerPlayWAV(s, name.c_str(), 0), 1);
         EXPECT_EQ(STM_StreamTotalBytes(s->stream), c.ring);
         EXPECT_EQ(s->dataSize, c.rate * 4 * c.seconds);
@@ -273,7 +260,7 @@ TEST_F(Streamers, PiecesEndAtTheWrap) {
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
     s->channel->onNextFrame = Recording_Next_Frame;
     Pieces.clear();
-    std::string const name = File("wrap.wav", Pcm_Wav(22050, Tones(22050, 12)));
+    std::string const name = File("wrap.wav", tv2test::stereo_wav(22050, Tones(22050, 12)));
     // The ring is made by the first play; the second one keeps it.
     ASSERT_EQ(AudioStreamerPlayWAV(s, name.c_str(), 0), 1);
     Ring_Start = s->stream->access[1].sbuffer->data;
@@ -299,7 +286,7 @@ TEST_F(Streamers, PiecesEndAtTheWrap) {
 
 TEST_F(Streamers, RefusedPlaysReturnZeroWithTheAccessesReleased) {
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
-    std::string const good = File("good.wav", Pcm_Wav(22050, Tones(22050, 2)));
+    std::string const good = File("good.wav", tv2test::stereo_wav(22050, Tones(22050, 2)));
     std::string const bad = File("bad.wav", std::vector<uint8_t>(100, 'x'));
     std::string const empty =
         File("empty.wav",
@@ -356,8 +343,8 @@ TEST_F(Streamers, RefusedPlaysReturnZeroWithTheAccessesReleased) {
 // A loose file is read before an archive entry of the same name unless only the archives are
 // asked; the two differ in length.
 TEST_F(Streamers, LooseFilesBeforeArchives) {
-    std::vector<uint8_t> const loose = Pcm_Wav(22050, Tones(22050, 1));
-    std::vector<uint8_t> const packed = Pcm_Wav(22050, Tones(22050, 2));
+    std::vector<uint8_t> const loose = tv2test::stereo_wav(22050, Tones(22050, 1));
+    std::vector<uint8_t> const packed = tv2test::stereo_wav(22050, Tones(22050, 2));
     tv2test::MixBytes const mix =
         tv2test::MixBuilder().add("both.wav", packed).add("packed.wav", packed).build();
     tree.data_file("STREAMS.MIX", Bytes(mix));
@@ -379,7 +366,9 @@ TEST_F(Streamers, LooseFilesBeforeArchives) {
 
 TEST_F(Streamers, PausesNestAndResumesDoNotGoBelowZero) {
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
-    ASSERT_EQ(AudioStreamerPlayWAV(s, File("pause.wav", Pcm_Wav(22050, Tones(22050, 3))).c_str(), 0), 1);
+    ASSERT_EQ(
+        AudioStreamerPlayWAV(s, File("pause.wav", tv2test::stereo_wav(22050, Tones(22050, 3))).c_str(), 0),
+        1);
     AudioStreamerResume(s);
     EXPECT_EQ(s->pauseCount.load(), 0);
     EXPECT_TRUE(AudioStreamerIsPlaying(s));
@@ -409,7 +398,8 @@ class HeardStreams : public Streamers, public ::testing::WithParamInterface<bool
 TEST_P(HeardStreams, TwelveTonesInOrder) {
     bool const ima = GetParam();
     std::vector<int16_t> const tones = Tones(22050, 12);
-    std::vector<uint8_t> const file = ima ? tv2test::ima_wav(tones, 2, 22050, 1024) : Pcm_Wav(22050, tones);
+    std::vector<uint8_t> const file =
+        ima ? tv2test::ima_wav(tones, 2, 22050, 1024) : tv2test::stereo_wav(22050, tones);
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
     ASSERT_EQ(AudioStreamerPlayWAV(s, File("tones.wav", file).c_str(), 0), 1);
     EXPECT_EQ(s->format.compression, ima ? 1u : 0u);
@@ -425,7 +415,7 @@ TEST_P(HeardStreams, TwelveTonesInOrder) {
     EXPECT_NEAR(length, 12.0, ima ? 0.05 : 0.01);
 
     std::string const path = tree.dir().file(std::string("heard_") + TV2_EDITION_WORD + ".wav");
-    Write_Heard(path, heard);
+    tv2test::write_stereo_wav(path, OUT_RATE, heard);
     double const start = double(span.first) / OUT_RATE;
     for (int t = 0; t < 12; ++t) {
         SCOPED_TRACE(testing::Message() << "second " << t);
@@ -452,7 +442,8 @@ TEST_F(Streamers, FadesAndTheAllFadedAnswer) {
     EXPECT_EQ(AudioStreamerAllFaded(), 1);
     AudioStreamerFadeIn(idle);
 
-    ASSERT_EQ(AudioStreamerPlayWAV(s, File("fade.wav", Pcm_Wav(22050, Tones(22050, 6))).c_str(), 0), 1);
+    ASSERT_EQ(
+        AudioStreamerPlayWAV(s, File("fade.wav", tv2test::stereo_wav(22050, Tones(22050, 6))).c_str(), 0), 1);
     std::vector<int16_t> heard;
     Run(1980, &heard);
     EXPECT_EQ(AudioStreamerAllFaded(), 1);
@@ -467,7 +458,7 @@ TEST_F(Streamers, FadesAndTheAllFadedAnswer) {
     EXPECT_TRUE(AudioStreamerIsPlaying(s));
 
     std::string const path = tree.dir().file(std::string("faded_") + TV2_EDITION_WORD + ".wav");
-    Write_Heard(path, heard);
+    tv2test::write_stereo_wav(path, OUT_RATE, heard);
     double const at = double(fadeAt) / OUT_RATE;
     EXPECT_GT(Sox_Window(path, at - 0.5, 0.5, "stats", "RMS lev dB"), -12);
     EXPECT_LT(Sox_Window(path, at + 1.1, 0.5, "stats", "RMS lev dB"), -60);
@@ -478,7 +469,9 @@ TEST_F(Streamers, FadesAndTheAllFadedAnswer) {
 // Starved, a streamer plays what its ring holds and then ends, within the ring's length.
 TEST_F(Streamers, StarvingEndsPlaysWithinTheRing) {
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
-    ASSERT_EQ(AudioStreamerPlayWAV(s, File("long.wav", Pcm_Wav(22050, Tones(22050, 14))).c_str(), 0), 1);
+    ASSERT_EQ(
+        AudioStreamerPlayWAV(s, File("long.wav", tv2test::stereo_wav(22050, Tones(22050, 14))).c_str(), 0),
+        1);
     // Just before the thread's next pass the ring holds less than its length ahead of what plays.
     Run(2000);
     while (since_fill < 950) Pass();
@@ -513,7 +506,7 @@ TEST_F(ThreadedStreamers, TheThreadFillsAndTheShutdownEndsIt) {
     EXPECT_EQ(thread.service.resetInterval, 4000u);
     AudioStreamer* const s = AudioStreamerCreate(device, 7000);
     AudioStreamer* const locked = AudioStreamerCreate(device, 7000);
-    std::string const name = File("thread.wav", Pcm_Wav(22050, Tones(22050, 6)));
+    std::string const name = File("thread.wav", tv2test::stereo_wav(22050, Tones(22050, 6)));
     ASSERT_EQ(AudioStreamerPlayWAV(s, name.c_str(), 0), 1);
     ASSERT_EQ(AudioStreamerPlayWAV(locked, name.c_str(), 0), 1);
     AudioStreamerLockAllStreams();

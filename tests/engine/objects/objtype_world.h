@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ struct ObjectTypeWorld : ::testing::Test {
     void Theater_Row(int theater, char letter, char const* extension) {
         Theaters[theater].Letter = letter;
         std::memset(Theaters[theater].Extension, 0, sizeof Theaters[theater].Extension);
-        std::strncpy(Theaters[theater].Extension, extension, sizeof Theaters[theater].Extension - 1);
+        std::snprintf(Theaters[theater].Extension, sizeof Theaters[theater].Extension, "%s", extension);
     }
 
     void Set_Theater(int theater) { Scen->Theater = TheaterType(theater); }

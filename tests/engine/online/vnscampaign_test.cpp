@@ -11,6 +11,7 @@
 #include "foundation/strtable.h"
 #include "online/online.h"
 #include "online/ventralis.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/online_test_server.h"
 #include "tests/fixtures/string_file.h"
@@ -299,11 +300,7 @@ protected:
             if (label.name == "VNS:Long")
                 label.values[0].text = u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx%syyyy";
         }
-        std::vector<unsigned char> const bytes = csf.bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(tv2test::load_game_strings(tree, csf));
     }
     void TearDown() override {
         StringTable::Unload();

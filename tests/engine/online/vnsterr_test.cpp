@@ -11,6 +11,7 @@
 #include "online/vnsterr.h"
 #include "screens/msanim.h"
 #include "screens/msengine.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/stream_helpers.h"
 #include "tests/fixtures/string_file.h"
@@ -30,11 +31,7 @@ class VnsMapTerritory : public ::testing::Test {
 protected:
     void SetUp() override {
         SavedWidth = VideoModeWidth;
-        std::vector<unsigned char> const bytes = tv2test::simple_csf({"Name:T03", "Name:T04"}).bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(tv2test::load_game_strings(tree, tv2test::simple_csf({"Name:T03", "Name:T04"})));
         SourceStraw straw("[Only800]\nTarget_800=10,20\nOrigin_800=30,40\n"
                           "[Both]\nTarget_800=1,2\nOrigin_800=3,4\nTarget_1024=5,6\nTarget_640=7,8\n");
         ini.Load(straw, false);

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 // What of a written INI text is the rules text's: its sections in the file's order, each with the
 // entries whose keys the rules text names. Other demo contributors add sections and keys of their
 // own, so a lost, moved or changed rules entry shows where the additions do not.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "files/hxfile.h"
 #include "files/hxini.h"
 #include "files/pipe.h"
 #include "files/straw.h"
@@ -65,6 +66,24 @@ inline void Write_Demo_Tree(tv2test::GameTree const& tree) {
         Expansion_Edition() ? tv2demo::Edition::Expansion : tv2demo::Edition::Base;
     ASSERT_TRUE(tv2demo::Write_Demo_Data(tree.data(), edition, tv2demo::DemoOptions{}, error)) << error;
     tv2port::paths_testing::forget_listings();
+}
+
+// This edition's name of a demo data file: the expansion's carry "MD" after the stem.
+inline std::string Md(char const* stem, char const* extension) {
+    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
+}
+
+// The demo tree's rules and art read as a scenario's start reads them, into `ini` and the rules
+// object, once the tree's LOCAL archive is open; what the reader says is dropped. Callers wrap
+// it in ASSERT_NO_FATAL_FAILURE.
+inline void Read_Demo_Tree_Rules(HXINIClass& ini) {
+    HXFileClass file(Md("RULES", ".INI").c_str());
+    ASSERT_TRUE(ini.Load(file, false));
+    testing::internal::CaptureStderr();
+    RulesClass::Load_Art_INI();
+    Rule->Initialize(ini);
+    Rule->Objects(ini);
+    testing::internal::GetCapturedStderr();
 }
 
 // Every test starts with an empty world and a freshly built rules object, and leaves nothing.

@@ -298,7 +298,9 @@ TEST_F(MapList, TwoEntriesOfOneNameBothReadTheMapTheNameLoads) {
         std::uint64_t const before = tv2port::fs_op_count(tv2port::FsOp::Open);
         found = Find_Local_Scenario(name, size, digest);
         std::uint64_t const opens = tv2port::fs_op_count(tv2port::FsOp::Open) - before;
-        if (found) EXPECT_STREQ(name, "TWIN.MAP") << "the list's spelling";
+        if (found) {
+            EXPECT_STREQ(name, "TWIN.MAP") << "the list's spelling";
+        }
         return opens;
     };
     bool found_loaded = false;

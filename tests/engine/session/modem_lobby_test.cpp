@@ -37,6 +37,7 @@
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
 #include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
@@ -110,26 +111,13 @@ class ModemLobby : public DemoBoxWorld {
 public:
     void SetUp() override {
         DemoBoxWorld::SetUp();
-        tv2test::CsfFile strings;
-        auto add = [&](std::string const& name, std::u16string const& text) {
-            tv2test::CsfLabel label;
-            label.name = name;
-            label.values.push_back(tv2test::CsfValue{text});
-            strings.labels.push_back(label);
-        };
-        for (char const* label : {"TXT_OK", "TXT_CANCEL", "TXT_MISMATCH", "TXT_YOURGAME_OUTDATED",
-                                  "TXT_DESTGAME_OUTDATED", "TXT_SYSTEM_NOT_RESPONDING", "TXT_USER_SIGNED_OFF",
-                                  "TXT_NO_EXPANSION_SCENARIO", "TXT_UNABLE_PLAY_WAAUGH", "TXT_SIGNING_OFF",
-                                  "TXT_SENDING_GO", "TXT_WAITING_GO", "TXT_SENDING_GO_ACK", "GUI:RandomEx"}) {
-            std::string const name(label);
-            add(name, std::u16string(name.begin(), name.end()));
-        }
-        add("TXT_SCENARIO_TOO_SMALL", u"only %d starts");
-        std::vector<unsigned char> const bytes = strings.bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        tv2test::CsfFile strings =
+            tv2test::simple_csf({"TXT_OK", "TXT_CANCEL", "TXT_MISMATCH", "TXT_YOURGAME_OUTDATED",
+                                 "TXT_DESTGAME_OUTDATED", "TXT_SYSTEM_NOT_RESPONDING", "TXT_USER_SIGNED_OFF",
+                                 "TXT_NO_EXPANSION_SCENARIO", "TXT_UNABLE_PLAY_WAAUGH", "TXT_SIGNING_OFF",
+                                 "TXT_SENDING_GO", "TXT_WAITING_GO", "TXT_SENDING_GO_ACK", "GUI:RandomEx"});
+        strings.labels.push_back({"TXT_SCENARIO_TOO_SMALL", {tv2test::CsfValue{u"only %d starts"}}});
+        ASSERT_TRUE(tv2test::load_game_strings(tree, strings));
         Seen.Messages.clear();
         // The game's call-back services the serial link, as it does in a serial game.
         Seen.CallBackPump = [] {

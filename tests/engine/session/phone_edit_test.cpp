@@ -23,6 +23,7 @@
 #include "tests/engine/session/dialog_input.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
@@ -143,21 +144,10 @@ protected:
     }
     void SetUp() override {
         DemoBoxWorld::SetUp();
-        tv2test::CsfFile strings;
-        for (auto const& [name, text] : std::vector<std::pair<std::string, std::u16string>>{
-                 {"TXT_NONAME", u"NO NAME"},
-                 {"TXT_DEFAULT", u"Default"},
-             }) {
-            tv2test::CsfLabel label;
-            label.name = name;
-            label.values.push_back(tv2test::CsfValue{text});
-            strings.labels.push_back(label);
-        }
-        std::vector<unsigned char> const bytes = strings.bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(tv2test::load_game_strings(tree, tv2test::texts_csf({
+                                                         {"TXT_NONAME", u"NO NAME"},
+                                                         {"TXT_DEFAULT", u"Default"},
+                                                     })));
         Clear_Book();
         ConfigINI.Clear();
         saved_defaults = Session.SerialDefaults;

@@ -26,6 +26,7 @@
 #include "tests/engine/session/dialog_input.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/demo_dialogs.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
@@ -117,30 +118,19 @@ protected:
     void SetUp() override {
         DemoBoxWorld::SetUp();
         // The texts the dialog builds its entries from, as the demo's string file gives them.
-        tv2test::CsfFile strings;
-        for (auto const& [name, text] : std::vector<std::pair<std::string, std::u16string>>{
-                 {"TXT_COM1", u"COM1"},
-                 {"TXT_COM2", u"COM2"},
-                 {"TXT_COM3", u"COM3"},
-                 {"TXT_COM4", u"COM4"},
-                 {"TXT_CUSTOM", u"Custom -"},
-                 {"TXT_CWAIT_STAR70", u"*70,"},
-                 {"TXT_CWAIT_70NUM", u"70#,"},
-                 {"TXT_CWAIT_1170", u"1170,"},
-                 {"TXT_OK", u"OK"},
-                 {"TXT_INVALID_PORT_ADDRESS", u"invalid port"},
-                 {"TXT_UNABLE_TO_OPEN_PORT", u"port does not open"},
-             }) {
-            tv2test::CsfLabel label;
-            label.name = name;
-            label.values.push_back(tv2test::CsfValue{text});
-            strings.labels.push_back(label);
-        }
-        std::vector<unsigned char> const bytes = strings.bytes();
-        tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        tv2port::paths_testing::forget_listings();
-        FoundationFiles = &GameFiles;
-        ASSERT_TRUE(StringTable::LoadFile("game.str"));
+        ASSERT_TRUE(tv2test::load_game_strings(tree, tv2test::texts_csf({
+                                                         {"TXT_COM1", u"COM1"},
+                                                         {"TXT_COM2", u"COM2"},
+                                                         {"TXT_COM3", u"COM3"},
+                                                         {"TXT_COM4", u"COM4"},
+                                                         {"TXT_CUSTOM", u"Custom -"},
+                                                         {"TXT_CWAIT_STAR70", u"*70,"},
+                                                         {"TXT_CWAIT_70NUM", u"70#,"},
+                                                         {"TXT_CWAIT_1170", u"1170,"},
+                                                         {"TXT_OK", u"OK"},
+                                                         {"TXT_INVALID_PORT_ADDRESS", u"invalid port"},
+                                                         {"TXT_UNABLE_TO_OPEN_PORT", u"port does not open"},
+                                                     })));
         Session.Load_Call_Wait_Strings();
         Clear_Init_Strings();
         Seen.Messages.clear();

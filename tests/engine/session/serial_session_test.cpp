@@ -30,6 +30,7 @@
 #include "tests/engine/game/frame_world.h"
 #include "tests/engine/session/session_calls.h"
 #include "tests/fixtures/fake_clock.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 
@@ -342,10 +343,7 @@ protected:
         tv2test::CsfFile labels = tv2test::simple_csf({"TXT_CONNECTION_LOST"});
         labels.labels.push_back({"TXT_LEFT_GAME", {tv2test::CsfValue{u"%s has left the game."}}});
         labels.labels.push_back({"TXT_JUST_YOU_AND_ME", {tv2test::CsfValue{u"Just the two of us left."}}});
-        std::vector<unsigned char> const bytes = labels.bytes();
-        Tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-        FoundationFiles = &GameFiles;
-        StringTable::LoadFile("game.str");
+        EXPECT_TRUE(tv2test::load_game_strings(Tree, labels));
         AddedLines.clear();
         for (char16_t const* name : {u"Ann", u"Bob"}) {
             HouseClass* house = new HouseClass(nullptr);

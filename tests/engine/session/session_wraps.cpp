@@ -2,6 +2,8 @@
 // in place of its effect.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "files/gamefiles.h"
@@ -13,6 +15,7 @@
 #include "session/session.h"
 #include "session/event.h"
 #include "tests/engine/session/session_calls.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 
@@ -23,15 +26,11 @@ void SessionCalls::Reset() {
 }
 
 void Load_Labels(tv2test::GameTree const& tree) {
-    std::vector<unsigned char> const bytes =
-        tv2test::simple_csf({"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE",
-                             "TXT_MULTIPLAYER_GAME", "TXT_SYSTEM_NOT_RESPONDING",
-                             "TXT_SCENARIOS_DO_NOT_MATCH", "TXT_CONNECTION_LOST", "TXT_LEFT_GAME",
-                             "TXT_JUST_YOU_AND_ME"})
-            .bytes();
-    tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-    FoundationFiles = &GameFiles;
-    StringTable::LoadFile("game.str");
+    EXPECT_TRUE(tv2test::load_game_strings(
+        tree, tv2test::simple_csf({"TXT_OUT_OF_SYNC", "TXT_QUEUE_FULL", "TXT_SAVING_GAME", "TXT_NONE",
+                                   "TXT_MULTIPLAYER_GAME", "TXT_SYSTEM_NOT_RESPONDING",
+                                   "TXT_SCENARIOS_DO_NOT_MATCH", "TXT_CONNECTION_LOST", "TXT_LEFT_GAME",
+                                   "TXT_JUST_YOU_AND_ME"})));
 }
 
 void Unload_Labels() {

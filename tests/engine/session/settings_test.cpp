@@ -26,6 +26,7 @@
 #include "tests/engine/session/settings_compare.h"
 #include "tests/engine/rules/rules_world.h"
 #include "tests/fixtures/child_process.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/game_tree.h"
 #include "tests/fixtures/string_file.h"
 #include "winport/core/paths.h"
@@ -364,14 +365,9 @@ TEST_F(MultiplayerSettings, TextsAreCutToTheirFields) {
 
 // Each label's value is its own name in this string table.
 TEST_F(MultiplayerSettings, TheCallWaitingStringsAndTheUnnamedHandleComeFromTheStringTable) {
-    std::vector<unsigned char> const bytes =
-        tv2test::simple_csf(
-            {"TXT_CWAIT_STAR70", "TXT_CWAIT_70NUM", "TXT_CWAIT_1170", "TXT_CUSTOM", "TXT_NONAME"})
-            .bytes();
-    tree.data_file("game.csf", std::string(bytes.begin(), bytes.end()));
-    tv2port::paths_testing::forget_listings();
-    FoundationFiles = &GameFiles;
-    ASSERT_TRUE(StringTable::LoadFile("game.str"));
+    ASSERT_TRUE(tv2test::load_game_strings(
+        tree, tv2test::simple_csf(
+                  {"TXT_CWAIT_STAR70", "TXT_CWAIT_70NUM", "TXT_CWAIT_1170", "TXT_CUSTOM", "TXT_NONAME"})));
     session->Load_Call_Wait_Strings();
     Read();
     StringTable::Unload();

@@ -38,10 +38,6 @@
 
 namespace foot_battle_test {
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 struct Battle : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
@@ -50,13 +46,7 @@ struct Battle : Battlefield {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
-        HXFileClass file(Md("RULES", ".INI").c_str());
-        ASSERT_TRUE(ini.Load(file, false));
-        testing::internal::CaptureStderr();
-        RulesClass::Load_Art_INI();
-        Rule->Initialize(ini);
-        Rule->Objects(ini);
-        testing::internal::GetCapturedStderr();
+        ASSERT_NO_FATAL_FAILURE(Read_Demo_Tree_Rules(ini));
         // The demo's computer houses wait 300 frames between team rolls. The logs kept beside
         // these cases were written with no wait, a roll and its draw every frame: the checksums
         // follow the generator, and the fights and bases do not test the demo's tuning.

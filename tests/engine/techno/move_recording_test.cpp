@@ -48,10 +48,6 @@ Trip const Trips[] = {
     {1, 40, 62, 300, 47, 62},
 };
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 struct MoveRecording : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
@@ -60,13 +56,7 @@ struct MoveRecording : Battlefield {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
-        HXFileClass file(Md("RULES", ".INI").c_str());
-        ASSERT_TRUE(ini.Load(file, false));
-        testing::internal::CaptureStderr();
-        RulesClass::Load_Art_INI();
-        Rule->Initialize(ini);
-        Rule->Objects(ini);
-        testing::internal::GetCapturedStderr();
+        ASSERT_NO_FATAL_FAILURE(Read_Demo_Tree_Rules(ini));
         tv2test::Clear_Land();
         // The rules' reading deleted the houses.
         Own = new HouseClass(nullptr);

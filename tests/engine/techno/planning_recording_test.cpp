@@ -41,10 +41,6 @@ int const Frames = 1500;
 int const Loop[3][2] = {{44, 30}, {50, 36}, {44, 40}};
 int const StartX = 38, StartY = 30;
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 struct PlanRecording : Battlefield {
     void SetUp() override {
         Battlefield::SetUp();
@@ -53,13 +49,7 @@ struct PlanRecording : Battlefield {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
-        HXFileClass file(Md("RULES", ".INI").c_str());
-        ASSERT_TRUE(ini.Load(file, false));
-        testing::internal::CaptureStderr();
-        RulesClass::Load_Art_INI();
-        Rule->Initialize(ini);
-        Rule->Objects(ini);
-        testing::internal::GetCapturedStderr();
+        ASSERT_NO_FATAL_FAILURE(Read_Demo_Tree_Rules(ini));
         // The demo's computer houses wait 300 frames between team rolls; the kept log was
         // written with a roll and its draw every frame, and the loop does not test the tuning.
         Rule->TeamDelays.Clear();

@@ -24,10 +24,6 @@
 
 namespace techno_demo_fire_test {
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 // The demo's rules and art read as a scenario reads them, on the suite's small battlefield.
 struct DemoFire : Battlefield {
     void SetUp() override {

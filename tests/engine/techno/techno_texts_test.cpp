@@ -2,8 +2,6 @@
 // power and primary-factory texts in their boxes, in the owner's colour.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "houses/house.h"
 #include "tests/engine/techno/battlefield.h"
 #include "tests/fixtures/font_files.h"
+#include "tests/fixtures/game_strings.h"
 #include "tests/fixtures/string_file.h"
 #include "units/infantry.h"
 #include "units/infatype.h"
@@ -58,16 +57,6 @@ int Ink(std::string const& text) {
     for (char c : text) n += 3 * (c >= '0' && c <= '9' ? 1 + (c - '0') % 7 : c == '/' ? 1 : 3);
     return n;
 }
-
-struct MemoryStrings : FileSourceClass {
-    std::vector<unsigned char> csf;
-    bool Read_File(char const* name, bool, std::vector<unsigned char>& contents, size_t max_size) override {
-        if (strcasecmp(name, "game.csf") != 0 || csf.size() > max_size) return false;
-        contents = csf;
-        return true;
-    }
-    bool Is_Available(char const* name, bool) override { return strcasecmp(name, "game.csf") == 0; }
-};
 
 struct Texts : Battlefield {
     void SetUp() override {
@@ -129,7 +118,7 @@ struct Texts : Battlefield {
     BitFont* saved_font = nullptr;
     BitText* saved_printer = nullptr;
     BitText* printer = nullptr;
-    MemoryStrings strings;
+    tv2test::MemoryStrings strings;
     FileSourceClass* saved_files = nullptr;
     int colour = 0;
 };

@@ -1,7 +1,8 @@
 """An independent model of the gathering point of the team steps that gather before a base: the
 direction from one base towards the other (or from a drawn number) and the cell at the safe
 distance along it, before any search for a free cell. The lookup tables are the engine's own, read
-from TABLES as it wrote them; the lookups and everything computed from them are the model's.
+from TABLES as it wrote them (in the trajectory model's order and sizes); the lookups and everything
+computed from them are the model's.
 
     gather_model.py EDITION TABLES CASES OUT
 
@@ -9,98 +10,14 @@ Each line of CASES is "toward FX FY TX TY SAFE" (a direction from base F towards
 around F) or "drawn BX BY DRAW SAFE" (the direction DRAW x 256, the point around B); each line of
 OUT is "DIRECTION CX CY"."""
 
-import math
-import struct
+import os
 import sys
 
-INT32_MIN = -(1 << 31)
+# The table maths is the trajectory model's, read from the same tables.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "combat"))
+from trajectory_model import Maths, cdiv, s16, trunc32  # noqa: E402
+
 PI = 3.141592653589793
-
-
-def f32(x):
-    try:
-        return struct.unpack("<f", struct.pack("<f", x))[0]
-    except OverflowError:
-        return math.copysign(math.inf, x)
-
-
-def trunc32(x):
-    if not (-2147483649.0 < x < 2147483648.0):
-        return INT32_MIN
-    return int(x)
-
-
-def trunc64_or_zero(x):
-    if not (-9223372036854775808.0 < x < 9223372036854775808.0):
-        return 0
-    return int(x)
-
-
-def cdiv(a, b):
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b >= 0) else -q
-
-
-def s16(v):
-    v &= 0xFFFF
-    return v - 0x10000 if v & 0x8000 else v
-
-
-def wrap32(v):
-    v &= 0xFFFFFFFF
-    return v - (1 << 32) if v & 0x80000000 else v
-
-
-class Maths:
-    def __init__(self, edition, path):
-        self.qm = edition == "qm"
-        data = open(path, "rb").read()
-        self.sin_tab = struct.unpack_from("<10244f", data, 0)
-        at = 4 * (10244 + 4100 + 4100)
-        self.atan_tab = struct.unpack_from("<4098f", data, at)
-        self.atan_step = self.atan_tab[4097]
-        self.half_pi_f = f32(1.5707964)
-
-    def _step(self, x):
-        if self.qm:
-            return trunc32(f32(f32(x) * 2607.594482421875))
-        return trunc32(x * 2607.594482421875)
-
-    def sin(self, x):
-        b = self._step(x)
-        index = cdiv(b, 2) & 0x1FFF
-        if index != 8191 and (b & 1):
-            index += 1
-        return self.sin_tab[index]
-
-    def cos(self, x):
-        b = self._step(x)
-        h = cdiv(b, 2)
-        index = (h & 0x1FFF) if h > 0 else -((-h) & 0x1FFF)
-        index += 10240 if index < 0 else 2048
-        if index < 10239 and (b & 1):
-            index += 1
-        return self.sin_tab[index]
-
-    def _atan_of(self, q):
-        n = abs(wrap32(trunc64_or_zero(q)))
-        return self.half_pi_f if n > 4096 else self.atan_tab[n]
-
-    def atan2(self, y, x):
-        y, x = f32(y), f32(x)
-        if x == 0.0:
-            if y == 0.0:
-                return 0.0
-            return self.half_pi_f if y > 0.0 else -self.half_pi_f
-        if self.qm:
-            r = self._atan_of(f32(f32(y / x) / self.atan_step))
-        else:
-            r = self._atan_of(y / x / self.atan_step)
-        if x < 0.0:
-            r = f32(PI - r)
-        if y < 0.0:
-            r = -r
-        return r
 
 
 def toward(m, fx, fy, tx, ty):

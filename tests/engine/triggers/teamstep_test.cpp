@@ -1689,6 +1689,7 @@ TEST_F(Gather, PointsEqualAModelOnSeededBases) {
     append(asin_tab, sizeof asin_tab);
     append(tan_tab, sizeof tan_tab);
     append(atan_tab, sizeof atan_tab);
+    append(sqrt_tab, sizeof sqrt_tab);
     std::string const tables_path = dir.write("gather_tables_" TV2_EDITION_WORD ".bin", tables);
     std::string const in = dir.write("gather_" TV2_EDITION_WORD ".txt", text.str());
     std::string const out = dir.path() + "/gather_model_" TV2_EDITION_WORD ".txt";

@@ -31,10 +31,6 @@
 
 namespace aircraft_flight_test {
 
-std::string Md(char const* stem, char const* extension) {
-    return std::string(stem) + (Expansion_Edition() ? "MD" : "") + extension;
-}
-
 Coord Centre(int x, int y) {
     return Coord(x * 256 + 128, y * 256 + 128, 0);
 }
@@ -51,13 +47,7 @@ struct DemoFlight : tv2test::UnitsWorld {
         ASSERT_NO_FATAL_FAILURE(Write_Demo_Tree(tree));
         local = std::make_unique<MixFileClass>(Md("LOCAL", ".MIX").c_str(), nullptr);
         ASSERT_TRUE(local->Is_Valid());
-        HXFileClass file(Md("RULES", ".INI").c_str());
-        ASSERT_TRUE(ini.Load(file, false));
-        testing::internal::CaptureStderr();
-        RulesClass::Load_Art_INI();
-        Rule->Initialize(ini);
-        Rule->Objects(ini);
-        testing::internal::GetCapturedStderr();
+        ASSERT_NO_FATAL_FAILURE(Read_Demo_Tree_Rules(ini));
         scenario.Start();
         Session.Type = GAME_NORMAL;
         ASSERT_EQ(FlyLocomotionClass::Register(&cookie), S_OK);

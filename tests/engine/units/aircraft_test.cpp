@@ -240,15 +240,7 @@ struct AircraftObjects : tv2test::UnitsWorld {
     std::string Written() {
         HXINIClass ini;
         AircraftClass::Write_INI(ini);
-        std::string out;
-        int const count = ini.Entry_Count("Aircraft");
-        for (int i = 0; i < count; ++i) {
-            char const* key = ini.Get_Entry("Aircraft", i);
-            char value[512];
-            ini.Get_String("Aircraft", key, "", value, sizeof value);
-            out += std::string(key) + "=" + value + "\n";
-        }
-        return out;
+        return tv2test::Section_Lines(ini, "Aircraft");
     }
     AircraftClass* Last() { return Aircraft.Count() > 0 ? Aircraft[Aircraft.Count() - 1] : nullptr; }
 

@@ -993,7 +993,9 @@ TEST_F(SoldierMoves, ACrowdOfTwoHousesWalkingAtRandomKeepsEverySpotConsistent) {
                     bank->second = {west, false};
                 }
             }
-            if (layer == 1) ASSERT_EQ(at.Z, deck_z) << "frame " << frame << " heads below the deck";
+            if (layer == 1) {
+                ASSERT_EQ(at.Z, deck_z) << "frame " << frame << " heads below the deck";
+            }
         }
         for (Cell const& cell : overpass)
             ASSERT_EQ(Map[cell].AltOccupationFlags & 0x1Fu, 0u) << "frame " << frame << " deck " << cell.X;

@@ -104,15 +104,7 @@ struct Soldiers : tv2test::UnitsWorld {
     std::string Written() {
         HXINIClass ini;
         InfantryClass::Write_INI(ini);
-        std::string out;
-        int const count = ini.Entry_Count("Infantry");
-        for (int i = 0; i < count; ++i) {
-            char const* key = ini.Get_Entry("Infantry", i);
-            char value[512];
-            ini.Get_String("Infantry", key, "", value, sizeof value);
-            out += std::string(key) + "=" + value + "\n";
-        }
-        return out;
+        return tv2test::Section_Lines(ini, "Infantry");
     }
     InfantryClass* Last() { return Infantry.Count() > 0 ? Infantry[Infantry.Count() - 1] : nullptr; }
 

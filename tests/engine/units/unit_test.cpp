@@ -92,15 +92,7 @@ struct Vehicles : tv2test::UnitsWorld {
     std::string Written() {
         HXINIClass ini;
         UnitClass::Write_INI(ini);
-        std::string out;
-        int const count = ini.Entry_Count("Units");
-        for (int i = 0; i < count; ++i) {
-            char const* key = ini.Get_Entry("Units", i);
-            char value[512];
-            ini.Get_String("Units", key, "", value, sizeof value);
-            out += std::string(key) + "=" + value + "\n";
-        }
-        return out;
+        return tv2test::Section_Lines(ini, "Units");
     }
 
     tv2test::ScenarioInPlay scenario;

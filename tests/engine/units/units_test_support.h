@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "files/ini.h"
 #include "foundation/globals.h"
 #include "save/swizzle.h"
 #include "winerror.h"
@@ -19,6 +21,19 @@
 namespace tv2test {
 
 using Bytes = std::vector<unsigned char>;
+
+// A section as an INI object holds it, "key=value" lines in the order of its entries.
+inline std::string Section_Lines(INIClass& ini, char const* section) {
+    std::string out;
+    int const count = ini.Entry_Count(section);
+    for (int i = 0; i < count; ++i) {
+        char const* key = ini.Get_Entry(section, i);
+        char value[512];
+        ini.Get_String(section, key, "", value, sizeof value);
+        out += std::string(key) + "=" + value + "\n";
+    }
+    return out;
+}
 
 // Every sequence of a test soldier type has frames, so that any request can be played.
 inline void Give_Every_Sequence_Frames(InfantryTypeClass& type) {
