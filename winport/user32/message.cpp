@@ -65,6 +65,7 @@ bool redraw_after = false;
 Activation activation_state;
 std::vector<uint32_t> show_times;
 std::vector<uint32_t> settle_times;
+std::vector<DialogDrawn> drawn;
 
 int msg_log_level = -1;
 int list_log = -1;
@@ -299,6 +300,7 @@ void restart_messages() {
     activation_state = Activation{};
     show_times.clear();
     settle_times.clear();
+    drawn.clear();
     msg_log_level = -1;
     list_log = -1;
 }
@@ -311,6 +313,9 @@ std::vector<uint32_t>& dialog_show_times() {
 }
 std::vector<uint32_t>& dialog_settle_times() {
     return settle_times;
+}
+std::vector<DialogDrawn>& dialogs_drawn() {
+    return drawn;
 }
 
 } // namespace tv2port
@@ -395,6 +400,16 @@ BOOL WINAPI PeekMessageA(LPMSG record, HWND, UINT first, UINT last, UINT remove)
     return FALSE;
 }
 
+namespace {
+
+LRESULT call_procedure(Window* w, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
+    if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);
+    return 0;
+}
+
+} // namespace
+
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     Window* w = window_of(window);
     if (!w) return 0;
@@ -412,9 +427,15 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         char const* const kind = message == 1229 ? "list" : message == 1218 ? "combo" : "control";
         std::fprintf(stderr, "%s text id %d: %s\n", kind, w->control_id, text.c_str());
     }
-    if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
-    if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);
-    return 0;
+    if (message == WM_PAINT && w->is_dialog) {
+        const LRESULT result = call_procedure(w, window, message, wparam, lparam);
+        // A sliding dialog slides in within its first paint: once that paint has returned the
+        // dialog is drawn where it rests.
+        for (DialogDrawn& d : dialogs_drawn())
+            if (d.window == window && d.ms < 0) d.ms = message_clock_ms();
+        return result;
+    }
+    return call_procedure(w, window, message, wparam, lparam);
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* record) {

@@ -37,6 +37,13 @@ struct Activation {
 Activation& activation();
 std::vector<uint32_t>& dialog_show_times();
 std::vector<uint32_t>& dialog_settle_times();
+// Each shown dialog's window and the time its first paint returned (-1 until then), in the order
+// of dialog_show_times.
+struct DialogDrawn {
+    HWND window = nullptr;
+    int64_t ms = -1;
+};
+std::vector<DialogDrawn>& dialogs_drawn();
 
 } // namespace tv2port
 

@@ -105,6 +105,7 @@ bool dialog_shown(HWND handle, Window* d) {
     if (state.dialogs_shown++ == 0) progress("menu", text);
     const uint32_t at = message_clock_ms();
     dialog_show_times().push_back(at);
+    dialogs_drawn().push_back({handle, -1});
     const bool msg_log = std::getenv("TV2_NATIVE_MSG_LOG") != nullptr;
     if (msg_log || std::getenv("TV2_NATIVE_DIALOG_LOG"))
         std::fprintf(stderr, "dialog shown #%d (template %u) t%llu\n", state.dialogs_shown, d->template_id,
@@ -327,6 +328,19 @@ int64_t tv2port_dialog_shown_ms(int n) {
     const std::vector<uint32_t>& list = dialog_show_times();
     if (n < 1 || static_cast<std::size_t>(n) > list.size()) return -1;
     return list[static_cast<std::size_t>(n) - 1];
+}
+
+int64_t tv2port_dialog_drawn_ms(int n) {
+    const std::vector<uint32_t>& shown = dialog_show_times();
+    if (n < 1 || static_cast<std::size_t>(n) > shown.size()) return -1;
+    const std::vector<DialogDrawn>& list = dialogs_drawn();
+    const std::size_t i = static_cast<std::size_t>(n) - 1;
+    const int64_t at = shown[i];
+    if (i >= list.size()) return at;
+    if (list[i].ms >= 0) return list[i].ms;
+    // Hidden or gone before it ever painted: nothing of it is left to wait for.
+    Window* w = window_of(list[i].window);
+    return w && w->visible ? -1 : at;
 }
 
 int64_t tv2port_dialog_settled_ms(int n) {

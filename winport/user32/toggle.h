@@ -62,5 +62,8 @@ int tv2port_focus_at(int x, int y);
 int tv2port_presents_held();
 int64_t tv2port_dialog_shown_ms(int n);
 int64_t tv2port_dialog_settled_ms(int n);
+// When the n-th dialog shown (from 1) finished its first paint; its show time when it was hidden
+// before painting; -1 before either.
+int64_t tv2port_dialog_drawn_ms(int n);
 uint32_t tv2port_now_ms();
 }
