@@ -29,7 +29,9 @@ REQUEST_SECONDS = 120
 # loaded cores has taken a minute before its socket is there.
 START_SECONDS = 300
 MAX_REQUESTS = 400
-RUN_SECONDS = 300
+# Past the runs' own limit (--run-seconds=600): a whole demo of the sanitizer build, a minute's
+# start-up and frames at a third of the pace took more than five minutes.
+RUN_SECONDS = 900
 FORCE_END_TICK = 40
 
 
