@@ -66,6 +66,7 @@ Activation activation_state;
 std::vector<uint32_t> show_times;
 std::vector<uint32_t> settle_times;
 std::vector<DialogDrawn> drawn;
+std::vector<HWND> painting;
 
 int msg_log_level = -1;
 int list_log = -1;
@@ -301,6 +302,7 @@ void restart_messages() {
     show_times.clear();
     settle_times.clear();
     drawn.clear();
+    painting.clear();
     msg_log_level = -1;
     list_log = -1;
 }
@@ -316,6 +318,9 @@ std::vector<uint32_t>& dialog_settle_times() {
 }
 std::vector<DialogDrawn>& dialogs_drawn() {
     return drawn;
+}
+bool dialog_painting(HWND window) {
+    return std::find(painting.begin(), painting.end(), window) != painting.end();
 }
 
 } // namespace tv2port
@@ -428,7 +433,9 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         std::fprintf(stderr, "%s text id %d: %s\n", kind, w->control_id, text.c_str());
     }
     if (message == WM_PAINT && w->is_dialog) {
+        painting.push_back(window);
         const LRESULT result = call_procedure(w, window, message, wparam, lparam);
+        painting.erase(std::find(painting.begin(), painting.end(), window));
         // A sliding dialog slides in within its first paint: once that paint has returned the
         // dialog is drawn where it rests.
         for (DialogDrawn& d : dialogs_drawn())

@@ -44,6 +44,8 @@ struct DialogDrawn {
     int64_t ms = -1;
 };
 std::vector<DialogDrawn>& dialogs_drawn();
+// True while a WM_PAINT of that dialog runs (a sliding dialog slides in within it).
+bool dialog_painting(HWND window);
 
 } // namespace tv2port
 

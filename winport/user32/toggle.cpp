@@ -333,14 +333,17 @@ int64_t tv2port_dialog_shown_ms(int n) {
 int64_t tv2port_dialog_drawn_ms(int n) {
     const std::vector<uint32_t>& shown = dialog_show_times();
     if (n < 1 || static_cast<std::size_t>(n) > shown.size()) return -1;
-    const std::vector<DialogDrawn>& list = dialogs_drawn();
+    std::vector<DialogDrawn>& list = dialogs_drawn();
     const std::size_t i = static_cast<std::size_t>(n) - 1;
     const int64_t at = shown[i];
     if (i >= list.size()) return at;
     if (list[i].ms >= 0) return list[i].ms;
     // Hidden or gone before it ever painted: nothing of it is left to wait for.
     Window* w = window_of(list[i].window);
-    return w && w->visible ? -1 : at;
+    if (!w || !w->visible) return at;
+    // Shown again with nothing left to paint (a dialog the game draws itself): drawn as it is.
+    if (!w->paint_pending && !dialog_painting(list[i].window)) list[i].ms = message_clock_ms();
+    return list[i].ms;
 }
 
 int64_t tv2port_dialog_settled_ms(int n) {

@@ -416,9 +416,11 @@ TEST_F(ScriptTest, ADialogLineWaitsUntilTheDialogHasFirstBeenDrawn) {
     messages();
     HWND dialog = Show_Dialog(false);
     ASSERT_NE(dialog, nullptr);
-    // A slow machine can take longer than the delay over the first paint, where a dialog slides in.
+    // A slow machine can take longer than the delay before the first paint is through, where a
+    // dialog slides in.
     clock_ms = 100000;
     dialogs_clock.advance_ms(5000);
+    tv2port::window_of(dialog)->paint_pending = true;
     Quiet_Pump();
     EXPECT_TRUE(messages().empty()) << "the delay has passed but the dialog was never painted";
     SendMessageA(dialog, WM_PAINT, 0, 0);
