@@ -434,10 +434,13 @@ void Add_CRC(unsigned* crc, unsigned word) {
 }
 
 #if TV2_EDITION_QM
+extern "C" void tv2port_log_frame_audio(int frame) __attribute__((weak));
+
 void RB_Log_Frame_CRC(int frame, unsigned crc) {
     static int on = -1;
     if (on < 0) on = std::getenv("TV2_NATIVE_CRC_LOG") != nullptr;
     if (on == 1) std::fprintf(stderr, "crc %d %08x\n", frame, crc);
+    if (tv2port_log_frame_audio != nullptr) tv2port_log_frame_audio(frame);
 }
 #endif
 

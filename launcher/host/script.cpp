@@ -20,6 +20,7 @@ extern "C" {
 int64_t tv2port_dialog_shown_ms(int n);
 int64_t tv2port_dialog_settled_ms(int n);
 int64_t tv2port_template_shown_ms(uint32_t template_id);
+int64_t tv2port_dialog_drawn_ms(int n);
 uint32_t tv2port_now_ms();
 }
 
@@ -765,6 +766,9 @@ void script_timed_step() {
         const int64_t at = s.dialog_template != 0 ? tv2port_template_shown_ms(s.dialog_template)
                            : s.dialog > 0         ? tv2port_dialog_shown_ms(s.dialog)
                                                   : tv2port_dialog_settled_ms(-s.dialog);
+        // Not before the dialog is drawn: a slow machine can still be sliding it in when its
+        // delay has passed, and a picture or a click then meets it half there.
+        if (s.dialog_template == 0 && s.dialog > 0 && tv2port_dialog_drawn_ms(s.dialog) < 0) return false;
         return at >= 0 && int64_t(tv2port_now_ms()) - at >= s.ms;
     };
     auto play_timed = [since](const Scripted& s) {

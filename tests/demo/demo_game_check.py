@@ -90,7 +90,7 @@ def play(program, edition, demo, work, name, last=LAST_FRAME):
     step_driver.MAX_REQUESTS = 2 * (RECORDED // POLL) + 20
     step_driver.Driver.sent = 0
     try:
-        d = step_driver.Driver(sock)
+        d = step_driver.Driver(sock, process)
         frame = 0
         while frame < last:
             reply = d.ask(f"advance {POLL}")

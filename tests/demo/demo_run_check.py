@@ -159,7 +159,9 @@ def run(program, edition, demo, write, work, args, extra_env=None, switches=None
     env.update(extra_env or {})
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
                "--run-seconds=600"] + args
-    result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=300)
+    # A bound for a hung run, past the run's own limit: the whole demo takes a minute and a half
+    # here, and a loaded machine can take three times as long after a minute's start-up.
+    result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace", timeout=900)
     return result.returncode, result.stdout + result.stderr
 
 

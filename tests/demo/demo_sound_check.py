@@ -21,7 +21,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 import demo_run_check as d  # noqa: E402
@@ -81,31 +80,28 @@ def peak_and_clipped(raw):
 
 
 def paced_run(program, edition, demo, write, work, raw, switches, game_args="-ATTRACT -SPEEDCONTROL -DEMOAI"):
-    """scripts/run.sh --demo's run on the disk driver: the status, the output and the times (since the
-    device opened) at which each crc line came."""
+    """scripts/run.sh --demo's run on the disk driver: the status, the output, whether the device
+    opened, and where in the device's output (in seconds of its samples, as the driver's file holds
+    them) each frame with a crc line came. The device's thread can fall behind the clock on a loaded
+    machine; the program's own count of the samples it handed over can not."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw, HOME=work,
                TV2_NATIVE_SETTINGS=os.path.join(work, "settings-" + edition), TMPDIR=work)
     for key in ("TV2_NATIVE_UNCAPPED", "TV2_NATIVE_DEBUG_LOG", "TV2_NATIVE_CRC_LOG"):
         env.pop(key, None)
     env.update(switches)
+    env["TV2_NATIVE_AUDIO_FRAMES"] = "1"
     command = [program, f"--game={edition}", "--data-dir", os.path.join(demo, edition), f"--write-dir={write}",
                "--run-seconds=600", f"--game-args={game_args}", "--run-to=menu-return"]
-    start = time.monotonic()
-    opened, times, lines = None, {}, []
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                               errors="replace")
-    for line in process.stdout:
-        now = time.monotonic() - start
-        lines.append(line)
-        if opened is None and line.startswith("audio: playing on"):
-            opened = now
-        if line.startswith("crc "):
-            times[int(line.split()[1])] = now
-    status = process.wait(timeout=300)
-    output = "".join(lines)
-    if opened is not None:
-        times = {frame: t - opened for frame, t in times.items()}
-    return status, output, opened, times
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          errors="replace", timeout=900)
+    output = done.stdout
+    opened = "audio: playing on" in output
+    times = {}
+    for line in output.splitlines():
+        if line.startswith("audio-frame "):
+            _, frame, handed = line.split()
+            times[int(frame)] = int(handed) / RATE
+    return done.returncode, output, opened, times
 
 
 def line_pitches(folder, edition):
@@ -200,7 +196,7 @@ def fighters_at(program, edition, demo, work, frames):
     process, log = step_driver.start(program, edition, demo, work, "fighters", {"TV2_NATIVE_STEP": sock})
     found, at = [], 0
     try:
-        driver = step_driver.Driver(sock)
+        driver = step_driver.Driver(sock, process)
         for frame in frames:
             # In steps that each answer well within the driver's wait, also under the sanitizers.
             while at < frame:
@@ -236,15 +232,16 @@ def main():
             raw = os.path.join(work, f"{edition}.raw")
             status, output, opened, times = paced_run(program, edition, demo, write, work, raw, switches)
             expect(status == 0, f"{edition}: status {status}, not 0", output)
-            expect(opened is not None, f"{edition}: the audio device did not open on the disk driver", output)
+            expect(opened, f"{edition}: the audio device did not open on the disk driver", output)
             expect(d.crc_lines(output) == kept, f"{edition}: the crc lines with sound are not the golden file's", output)
             size = os.path.getsize(raw) if os.path.isfile(raw) else 0
             seconds = size / (RATE * CHANNELS * WIDTH)
             last = max(times.values()) if times else 0
-            # The disk driver writes at the pace of the clock and its thread can fall behind on a
-            # loaded machine: the file must cover the run but for that lag.
-            expect(size > 0 and seconds >= last - max(0.5, 0.05 * last),
-                   f"{edition}: the driver's file holds {seconds:.2f} s, the run's last frame came at {last:.2f} s", output)
+            # The driver writes each block it is handed: the file holds all the run gave it, but
+            # for the one block (1,024 samples) it may not have written when the program ended.
+            expect(size > 0 and seconds >= last - 1024 / RATE,
+                   f"{edition}: the driver's file holds {seconds:.2f} s, the run's last frame came at {last:.2f} s "
+                   f"of its output", output)
             if failures or ATTACK_FRAME not in times:
                 expect(ATTACK_FRAME in times, f"{edition}: no crc line of frame {ATTACK_FRAME}", output)
                 continue

@@ -99,7 +99,7 @@ def play(program, edition, demo, work, expect):
     credits = {}
     d = None
     try:
-        d = Driver(sock)
+        d = Driver(sock, process)
         # A loaded machine plays 1,200 frames of the sanitizer build in more than the driver's usual
         # ten seconds a request.
         d.sock.settimeout(ADVANCE_SECONDS)

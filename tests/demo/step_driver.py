@@ -25,8 +25,13 @@ PLAYER = "Computer"
 # A bound for a request that hangs, not a speed: an "advance 200" of the sanitizer build on two
 # loaded cores takes tens of seconds.
 REQUEST_SECONDS = 120
+# A bound for a program that never serves, not a speed: the sanitizer build's start-up on two
+# loaded cores has taken a minute before its socket is there.
+START_SECONDS = 300
 MAX_REQUESTS = 400
-RUN_SECONDS = 300
+# Past the runs' own limit (--run-seconds=600): a whole demo of the sanitizer build, a minute's
+# start-up and frames at a third of the pace took more than five minutes.
+RUN_SECONDS = 900
 FORCE_END_TICK = 40
 
 
@@ -34,12 +39,19 @@ class Driver:
     """One client; every request waits at most REQUEST_SECONDS for its terminator line."""
     sent = 0
 
-    def __init__(self, path):
-        deadline = time.monotonic() + 10
-        while not os.path.exists(path):
+    def __init__(self, path, process=None):
+        """Waits for the server as long as `process` (the program that serves it) runs, at most
+        START_SECONDS."""
+        deadline = time.monotonic() + START_SECONDS
+
+        def waited(what):
+            if process is not None and process.poll() is not None:
+                raise RuntimeError(f"the program ended with status {process.returncode} before {what}")
             if time.monotonic() > deadline:
-                raise RuntimeError(f"no socket at {path} within 10 s")
+                raise RuntimeError(f"no {what} within {START_SECONDS} s")
             time.sleep(0.05)
+        while not os.path.exists(path):
+            waited(f"socket at {path}")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.settimeout(REQUEST_SECONDS)
         while True:
@@ -47,9 +59,7 @@ class Driver:
                 self.sock.connect(path)
                 break
             except (ConnectionRefusedError, FileNotFoundError):
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
+                waited(f"server listening at {path}")
         self.pending = b""
 
     def raw(self, data):
@@ -141,7 +151,7 @@ def live_run(program, edition, demo, work, expect):
         return lines
 
     try:
-        d = Driver(sock)
+        d = Driver(sock, process)
         # 1. Ten frames from tick 0; the first active frame reports the planning mode.
         first = ask(d, "advance 10")
         m = re.fullmatch(r"tick 10 loop (\d+) game (\d+)", first[0]) if first else None
@@ -271,7 +281,7 @@ def quit_run(program, edition, demo, work, expect):
     sock = os.path.join(work, f"{edition}-quit.sock")
     process, log = start(program, edition, demo, work, "quit", {"TV2_NATIVE_STEP": sock})
     try:
-        d = Driver(sock)
+        d = Driver(sock, process)
         d.ask("advance 3")
         got = d.ask("quit")
         expect(got == ["quit at frame 3"], f"{edition}: quit answered {got}")

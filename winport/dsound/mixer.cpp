@@ -3,6 +3,7 @@
 #include "winport/dsound/mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,8 @@ bool silent_reported = false;
 std::vector<int32_t> accumulation;
 int64_t log_frames = 0;
 int log_peak = 0;
+// Every sample frame handed to the device, silence included: where the device's output stands.
+std::atomic<uint64_t> frames_handed{0};
 
 // The audio thread may still ask for sound while the statics end at exit: the lists above end
 // after this guard, which turns the mixing off first (on again when the statics are made anew).
@@ -434,6 +437,7 @@ struct AudioStream {
 
 void mix(int16_t* out, int frames) {
     if (!out || frames < 1) return;
+    frames_handed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
     const size_t n = 2 * static_cast<size_t>(frames);
     int peak = 0;
     {
@@ -572,4 +576,14 @@ extern "C" HRESULT WINAPI DirectSoundCreate(GUID*, LPDIRECTSOUND* out, IUnknown*
     if (!out) return E_INVALIDARG;
     *out = new DirectSound();
     return S_OK;
+}
+
+// TV2_NATIVE_AUDIO_FRAMES=1: with each frame's checksum line, the sample frames handed to the
+// device so far, so that a recording of the output can be read at the game's frames whatever the
+// pace of the device's thread.
+extern "C" void tv2port_log_frame_audio(int frame) {
+    static const bool on = std::getenv("TV2_NATIVE_AUDIO_FRAMES") != nullptr;
+    if (!on) return;
+    std::fprintf(stderr, "audio-frame %d %llu\n", frame,
+                 static_cast<unsigned long long>(frames_handed.load(std::memory_order_relaxed)));
 }

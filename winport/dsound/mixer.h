@@ -25,3 +25,7 @@ IDirectSoundBuffer* audio_stream_buffer(AudioStream* stream);
 uint64_t audio_stream_write_position(const AudioStream* stream);
 
 } // namespace tv2port
+
+// With TV2_NATIVE_AUDIO_FRAMES set: "audio-frame F S", S the sample frames handed to the device so
+// far, silence included.
+extern "C" void tv2port_log_frame_audio(int frame);

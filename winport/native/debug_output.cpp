@@ -43,8 +43,11 @@ void DebugString(const char* format, ...) {
     (void)written; // nowhere left to report a failing standard error
 }
 
+extern "C" void tv2port_log_frame_audio(int frame) __attribute__((weak));
+
 void RB_Log_Frame_CRC(int frame, unsigned crc) {
     if (crc_log()) DebugString("crc %d %08x\n", frame, crc);
+    if (tv2port_log_frame_audio != nullptr) tv2port_log_frame_audio(frame);
 }
 
 #endif

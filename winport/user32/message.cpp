@@ -66,6 +66,8 @@ Activation activation_state;
 std::vector<uint32_t> show_times;
 std::vector<uint32_t> settle_times;
 std::vector<TemplateShown> template_shows;
+std::vector<DialogDrawn> drawn;
+std::vector<HWND> painting;
 
 int msg_log_level = -1;
 int list_log = -1;
@@ -301,6 +303,8 @@ void restart_messages() {
     show_times.clear();
     settle_times.clear();
     template_shows.clear();
+    drawn.clear();
+    painting.clear();
     msg_log_level = -1;
     list_log = -1;
 }
@@ -316,6 +320,12 @@ std::vector<uint32_t>& dialog_settle_times() {
 }
 std::vector<TemplateShown>& dialog_template_shows() {
     return template_shows;
+}
+std::vector<DialogDrawn>& dialogs_drawn() {
+    return drawn;
+}
+bool dialog_painting(HWND window) {
+    return std::find(painting.begin(), painting.end(), window) != painting.end();
 }
 
 } // namespace tv2port
@@ -400,6 +410,16 @@ BOOL WINAPI PeekMessageA(LPMSG record, HWND, UINT first, UINT last, UINT remove)
     return FALSE;
 }
 
+namespace {
+
+LRESULT call_procedure(Window* w, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
+    if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);
+    return 0;
+}
+
+} // namespace
+
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     Window* w = window_of(window);
     if (!w) return 0;
@@ -417,9 +437,17 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         char const* const kind = message == 1229 ? "list" : message == 1218 ? "combo" : "control";
         std::fprintf(stderr, "%s text id %d: %s\n", kind, w->control_id, text.c_str());
     }
-    if (w->window_proc) return w->window_proc(window, message, wparam, lparam);
-    if (w->dialog_proc) return w->dialog_proc(window, message, wparam, lparam);
-    return 0;
+    if (message == WM_PAINT && w->is_dialog) {
+        painting.push_back(window);
+        const LRESULT result = call_procedure(w, window, message, wparam, lparam);
+        painting.erase(std::find(painting.begin(), painting.end(), window));
+        // A sliding dialog slides in within its first paint: once that paint has returned the
+        // dialog is drawn where it rests.
+        for (DialogDrawn& d : dialogs_drawn())
+            if (d.window == window && d.ms < 0) d.ms = message_clock_ms();
+        return result;
+    }
+    return call_procedure(w, window, message, wparam, lparam);
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* record) {

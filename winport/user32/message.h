@@ -44,6 +44,15 @@ struct TemplateShown {
     uint32_t at_ms;
 };
 std::vector<TemplateShown>& dialog_template_shows();
+// Each shown dialog's window and the time its first paint returned (-1 until then), in the order
+// of dialog_show_times.
+struct DialogDrawn {
+    HWND window = nullptr;
+    int64_t ms = -1;
+};
+std::vector<DialogDrawn>& dialogs_drawn();
+// True while a WM_PAINT of that dialog runs (a sliding dialog slides in within it).
+bool dialog_painting(HWND window);
 
 } // namespace tv2port
 

@@ -106,6 +106,7 @@ bool dialog_shown(HWND handle, Window* d) {
     const uint32_t at = message_clock_ms();
     dialog_show_times().push_back(at);
     dialog_template_shows().push_back({d->template_id, at});
+    dialogs_drawn().push_back({handle, -1});
     const bool msg_log = std::getenv("TV2_NATIVE_MSG_LOG") != nullptr;
     if (msg_log || std::getenv("TV2_NATIVE_DIALOG_LOG"))
         std::fprintf(stderr, "dialog shown #%d (template %u) t%llu\n", state.dialogs_shown, d->template_id,
@@ -328,6 +329,22 @@ int64_t tv2port_dialog_shown_ms(int n) {
     const std::vector<uint32_t>& list = dialog_show_times();
     if (n < 1 || static_cast<std::size_t>(n) > list.size()) return -1;
     return list[static_cast<std::size_t>(n) - 1];
+}
+
+int64_t tv2port_dialog_drawn_ms(int n) {
+    const std::vector<uint32_t>& shown = dialog_show_times();
+    if (n < 1 || static_cast<std::size_t>(n) > shown.size()) return -1;
+    std::vector<DialogDrawn>& list = dialogs_drawn();
+    const std::size_t i = static_cast<std::size_t>(n) - 1;
+    const int64_t at = shown[i];
+    if (i >= list.size()) return at;
+    if (list[i].ms >= 0) return list[i].ms;
+    // Hidden or gone before it ever painted: nothing of it is left to wait for.
+    Window* w = window_of(list[i].window);
+    if (!w || !w->visible) return at;
+    // Shown again with nothing left to paint (a dialog the game draws itself): drawn as it is.
+    if (!w->paint_pending && !dialog_painting(list[i].window)) list[i].ms = message_clock_ms();
+    return list[i].ms;
 }
 
 int64_t tv2port_dialog_settled_ms(int n) {

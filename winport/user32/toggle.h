@@ -64,5 +64,8 @@ int64_t tv2port_dialog_shown_ms(int n);
 int64_t tv2port_dialog_settled_ms(int n);
 // When a dialog of that template first showed, on the message clock; -1 before one has.
 int64_t tv2port_template_shown_ms(uint32_t template_id);
+// When the n-th dialog shown (from 1) finished its first paint; its show time when it was hidden
+// before painting; -1 before either.
+int64_t tv2port_dialog_drawn_ms(int n);
 uint32_t tv2port_now_ms();
 }

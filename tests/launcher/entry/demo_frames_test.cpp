@@ -359,7 +359,9 @@ TEST(DemoFrames, ChosenFramesEqualTheirGoldenImagesAndMappedCellsAreDrawn) {
                              output);
     ASSERT_GT(pid, 0);
     int status = -1;
-    bool const ended = tv2test::wait_child(pid, 240, &status);
+    // A bound for a run that hangs, past the run's own limit: a loaded machine has taken three
+    // minutes over it.
+    bool const ended = tv2test::wait_child(pid, 900, &status);
     if (!ended) tv2test::stop_child(pid);
     std::string const text = tv2test::read_file(output);
     ASSERT_TRUE(ended) << text;

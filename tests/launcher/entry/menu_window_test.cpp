@@ -163,7 +163,7 @@ void Check_Menu(Layout const& l, std::string const& settings, char const* shot,
     ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
     // scripts/run.sh's command line of a session on the demo data.
     tv2test::ChildResult const run =
-        tv2test::run_child({"/usr/bin/timeout", "300", TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD,
+        tv2test::run_child({"/usr/bin/timeout", "900", TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD,
                             "--data-dir", demo, "--write-dir=" + tmp.file("write"), "--run-to=session-end",
                             "--run-seconds=86400", "--input-script=" + script},
                            {{"DISPLAY", xvfb.display},

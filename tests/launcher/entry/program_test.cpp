@@ -29,7 +29,7 @@ TEST(EntryProgram, SmokeTestOpensAnEightHundredBySixHundredWindowUnderXvfb) {
     ASSERT_FALSE(xvfb.display.empty()) << "Xvfb could not start";
     tv2test::TempDir tmp;
     const tv2test::ChildResult run = tv2test::run_child(
-        {"/usr/bin/timeout", "120", "/bin/bash", SMOKE_WINDOW_SCRIPT, WINDOW_WATCH_PROGRAM,
+        {"/usr/bin/timeout", "600", "/bin/bash", SMOKE_WINDOW_SCRIPT, WINDOW_WATCH_PROGRAM,
          TV2_NATIVE_PROGRAM, "--game=" TV2_EDITION_WORD, "--smoke-test", "--data-dir", "/no/such/game"},
         {{"DISPLAY", xvfb.display},
          {"SDL_VIDEODRIVER", "x11"},

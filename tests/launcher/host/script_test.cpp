@@ -103,7 +103,9 @@ protected:
     static int queued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     // A dialog of the main window, shown, as the dialog layer lists one.
-    HWND Show_Dialog(uint32_t template_id = 0) {
+    // Shown, and unless `painted` is false also given its first paint, as the program's pump
+    // gives it next.
+    HWND Show_Dialog(uint32_t template_id = 0, bool painted = true) {
         HWND dialog = CreateWindowExA(0, "ScriptTestMain", "dialog", 0, 600, 400, 100, 100, main, nullptr,
                                       nullptr, nullptr);
         if (dialog == nullptr) return nullptr;
@@ -111,6 +113,7 @@ protected:
         tv2port::window_of(dialog)->template_id = template_id;
         tv2port::dialog_windows().push_back(dialog);
         ShowWindow(dialog, SW_SHOW);
+        if (painted) SendMessageA(dialog, WM_PAINT, 0, 0);
         return dialog;
     }
     static void Close_Dialog(HWND dialog) {
@@ -454,6 +457,29 @@ TEST_F(ScriptTest, ATemplateLineWaitsForADialogOfThatTemplateWhateverShowsBefore
     dialogs_clock.advance_ms(1);
     Quiet_Pump();
     got = messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
+    Close_Dialog(dialog);
+}
+
+TEST_F(ScriptTest, ADialogLineWaitsUntilTheDialogHasFirstBeenDrawn) {
+    tv2test::FakeClock dialogs_clock;
+    const std::string next = std::to_string(tv2port::dialog_show_times().size() + 1);
+    load("d" + next + "+100 move 5 6\n");
+    tv2port::host()->pump_events(); // the time base
+    messages();
+    HWND dialog = Show_Dialog(0, false);
+    ASSERT_NE(dialog, nullptr);
+    // A slow machine can take longer than the delay before the first paint is through, where a
+    // dialog slides in.
+    clock_ms = 100000;
+    dialogs_clock.advance_ms(5000);
+    tv2port::window_of(dialog)->paint_pending = true;
+    Quiet_Pump();
+    EXPECT_TRUE(messages().empty()) << "the delay has passed but the dialog was never painted";
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    Quiet_Pump();
+    auto got = messages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(got[0].lParam), at(5, 6));
     Close_Dialog(dialog);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,33 @@ TEST(SilentMixer, BuffersAdvanceWithTheGameClock) {
     once->Release();
     loop->Release();
     ds->Release();
+}
+
+// Each frame's line gives the sample frames handed over so far, silence and all, and only when asked
+// for (the switch is read once: each answer in a child of its own).
+TEST(FrameAudio, EachFrameLineGivesTheSampleFramesHandedSoFar) {
+    if (std::getenv("TV2_TEST_FRAME_AUDIO") == nullptr) {
+        for (bool on : {true, false}) {
+            std::map<std::string, std::string> env = {{"TV2_TEST_FRAME_AUDIO", "1"}};
+            if (on) env["TV2_NATIVE_AUDIO_FRAMES"] = "1";
+            const ChildResult r = run_child({"/proc/self/exe", "--gtest_filter=FrameAudio.*"}, env);
+            EXPECT_EQ(r.status, 0) << r.output;
+            const bool told = r.output.find("audio-frame 7 0\naudio-frame 8 2148\naudio-frame 9 2148\n") !=
+                              std::string::npos;
+            EXPECT_EQ(told, on) << r.output;
+            if (!on) EXPECT_EQ(r.output.find("audio-frame"), std::string::npos) << r.output;
+        }
+        return;
+    }
+    std::vector<int16_t> out(2 * 1024);
+    tv2port_log_frame_audio(7);
+    tv2port::mix(out.data(), 1024);
+    tv2port::mix(out.data(), 1024);
+    tv2port::mix(out.data(), 100);
+    tv2port::mix(out.data(), 0);
+    tv2port::mix(nullptr, 50);
+    tv2port_log_frame_audio(8);
+    tv2port_log_frame_audio(9);
 }
 
 } // namespace

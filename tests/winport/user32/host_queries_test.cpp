@@ -133,6 +133,51 @@ TEST_F(HostQueryTest, DialogTimes) {
     EXPECT_EQ(tv2port::toggle_state().dialogs_shown, 2);
 }
 
+// What the first dialog's procedure saw of its own drawn time while it painted.
+int64_t drawn_in_paint = 0;
+LRESULT CALLBACK drawn_reading_proc(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_PAINT) drawn_in_paint = tv2port_dialog_drawn_ms(1);
+    return 0;
+}
+
+TEST_F(HostQueryTest, ADialogIsDrawnWhenItsFirstPaintHasReturned) {
+    WNDCLASSA reading{};
+    reading.lpfnWndProc = drawn_reading_proc;
+    reading.lpszClassName = "DrawnReading";
+    RegisterClassA(&reading);
+    HWND d = CreateWindowExA(0, "DrawnReading", "Dialog", 0, 0, 0, 10, 10, main, nullptr, nullptr, nullptr);
+    made.push_back(d);
+    window_of(d)->is_dialog = true;
+    tv2port::dialog_windows().push_back(d);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(1), -1);
+    const uint32_t first = tv2port_now_ms();
+    ShowWindow(d, 5);
+    clock.advance_ms(40);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(1), -1) << "shown, not yet painted";
+    drawn_in_paint = 0;
+    SendMessageA(d, WM_PAINT, 0, 0);
+    EXPECT_EQ(drawn_in_paint, -1) << "a dialog is not drawn while its first paint runs";
+    EXPECT_EQ(tv2port_dialog_drawn_ms(1), first + 40);
+    clock.advance_ms(40);
+    SendMessageA(d, WM_PAINT, 0, 0);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(1), first + 40) << "the first paint's time stays";
+    // One hidden before it ever painted is drawn as of its show: nothing of it is left to wait for.
+    HWND e = dialog(0, 0, 10, 10, false);
+    const uint32_t second = tv2port_now_ms();
+    ShowWindow(e, 5);
+    clock.advance_ms(25);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(2), -1);
+    ShowWindow(e, 0);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(2), second);
+    // The main window's paints draw no dialog.
+    HWND f = dialog(0, 0, 10, 10, false);
+    ShowWindow(f, 5);
+    SendMessageA(main, WM_PAINT, 0, 0);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(3), -1);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(0), -1);
+    EXPECT_EQ(tv2port_dialog_drawn_ms(4), -1);
+}
+
 TEST_F(HostQueryTest, PresentsHeldAfterActivation) {
     HWND d = dialog(0, 0, 100, 100);
     auto activate = [&](bool on) {
