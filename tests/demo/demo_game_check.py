@@ -8,9 +8,10 @@ buildings stand on; one house is beaten before frame 12,000 and the run names th
 frame; its first frames' checksums are the golden file's, and a second run gives the same
 checksums to the end. A second seed also ends in a victory
 before frame 12,000, and with the rival's production off (tv2_demodata --idle-rival) the rival's
-growth checks fail.
+growth checks fail. Given an edition, only that edition's games are played (the rival without
+production is the base edition's): each edition is a test of its own, half as long.
 
-usage: demo_game_check.py TV2_DEMODATA TV2_NATIVE
+usage: demo_game_check.py TV2_DEMODATA TV2_NATIVE [tv2|qm]
 """
 import configparser
 import os
@@ -182,7 +183,12 @@ def victory(edition, seed, status, game):
 
 
 def main():
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["tv2"], ["qm"]):
+        print(__doc__)
+        return 2
     demodata, program = sys.argv[1], sys.argv[2]
+    editions = sys.argv[3:] or ["tv2", "qm"]
+    idle_rival = "tv2" in editions
     failures = []
 
     def expect(condition, what, output=""):
@@ -191,11 +197,12 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix=f"demo-game-{os.getpid()}-") as work:
         data = {}
-        for name, extra in (("seed-0", []), ("seed-1", ["--seed", str(SEEDS[1])]), ("idle", ["--idle-rival"])):
+        sets = [("seed-0", []), ("seed-1", ["--seed", str(SEEDS[1])])] + ([("idle", ["--idle-rival"])] if idle_rival else [])
+        for name, extra in sets:
             data[name] = os.path.join(work, name)
             subprocess.run([demodata, data[name], "--frames", str(RECORDED)] + extra, check=True,
                            stdout=subprocess.DEVNULL)
-        for edition in ("tv2", "qm"):
+        for edition in editions:
             prices = Prices(os.path.join(data["seed-0"], edition), edition)
             status, game = play(program, edition, data["seed-0"], work, "seed-0")
             ended, wrong = victory(edition, SEEDS[0], status, game)
@@ -222,15 +229,16 @@ def main():
 
         # A house whose factories never start: the checks name the rival and only the rival. Three
         # thousand frames show it, in one edition.
-        prices = Prices(os.path.join(data["idle"], "tv2"), "tv2")
-        status, game = play(program, "tv2", data["idle"], work, "idle", BY_FRAME + POLL)
-        idle = measure(game, prices)
-        named = growth_failures("tv2", "idle", idle)
-        print(f"tv2 idle rival: {idle}")
-        expect(status == 0, f"idle: status {status}", game.output)
-        expect(any("DemoRival spent" in f for f in named) and any("DemoRival trained" in f for f in named) and
-               not any("DemoHouse" in f and "near" not in f for f in named),
-               f"idle: the growth checks gave {named}", str(idle))
+        if idle_rival:
+            prices = Prices(os.path.join(data["idle"], "tv2"), "tv2")
+            status, game = play(program, "tv2", data["idle"], work, "idle", BY_FRAME + POLL)
+            idle = measure(game, prices)
+            named = growth_failures("tv2", "idle", idle)
+            print(f"tv2 idle rival: {idle}")
+            expect(status == 0, f"idle: status {status}", game.output)
+            expect(any("DemoRival spent" in f for f in named) and any("DemoRival trained" in f for f in named) and
+                   not any("DemoHouse" in f and "near" not in f for f in named),
+                   f"idle: the growth checks gave {named}", str(idle))
     return report("demo_game_check", failures)
 
 

@@ -7,9 +7,10 @@ AFTER_SAVE frames past the save, where it stops), and a run
 with --load-save=SAVE0001.SAV prints "resume: loaded SAVE0001.SAV" and exactly the golden lines S to
 the end. A chain (load the save of 300, save again 150 frames later, load that) prints the lines
 from 450 (its first two runs stop once they have saved). On a mismatch both runs stop at the first differing frame with their synchronisation
-dumps, and scripts/sync_diff.py names the first difference.
+dumps, and scripts/sync_diff.py names the first difference. Given an edition, only that edition
+plays (each edition is a test of its own, half as long).
 
-usage: save_round_trip.py TV2_DEMODATA TV2_NATIVE
+usage: save_round_trip.py TV2_DEMODATA TV2_NATIVE [tv2|qm]
 """
 import os
 import shutil
@@ -72,7 +73,11 @@ def first_difference(program, edition, demo, work, frame, save):
 
 
 def main():
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["tv2"], ["qm"]):
+        print(__doc__)
+        return 2
     demodata, program = sys.argv[1], sys.argv[2]
+    editions = [edition for edition in EDITIONS if edition in (sys.argv[3:] or EDITIONS)]
     failures = []
 
     def expect(condition, what, output):
@@ -83,7 +88,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         demo = os.path.join(work, "demo")
         subprocess.run([demodata, demo], check=True, capture_output=True)
-        for edition in EDITIONS:
+        for edition in editions:
             switches = demo_environment(edition)
             lines = golden(edition, SEED)
             if not expect(len(lines) > CHAIN_FROM + CHAIN_STEP + 1, f"{edition}: no golden lines", ""):
