@@ -259,16 +259,36 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     return 0;
 }
 
+// The process's network settings as a case found them, put back however it ends: a failed
+// assertion returns early, and the next case of the program reads them.
+struct Settings_Kept {
+    unsigned short ports[2] = {UDPInterfaceClass::UDPListenPort, UDPInterfaceClass::AlternateListenPort};
+    GameType type = Session.Type;
+    int protocol = IPXProtocol;
+    unsigned char router_allowed = Session.RouterAllowed;
+    bool no_broadcast_set = std::getenv("TV2_NATIVE_TEST_NO_BROADCAST") != nullptr;
+    std::string no_broadcast = no_broadcast_set ? std::getenv("TV2_NATIVE_TEST_NO_BROADCAST") : "";
+    ~Settings_Kept() {
+        Set_Packet_Loss_Percent(0);
+        Session.RouterAllowed = router_allowed;
+        Session.Type = type;
+        Set_Address_Protocol(protocol);
+        UDPInterfaceClass::UDPListenPort = ports[0];
+        UDPInterfaceClass::AlternateListenPort = ports[1];
+        if (no_broadcast_set)
+            setenv("TV2_NATIVE_TEST_NO_BROADCAST", no_broadcast.c_str(), 1);
+        else
+            unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
+    }
+};
+
 TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNamed) {
     unsigned short const a_port = nettest::free_port(), b_port = nettest::free_port();
     unsigned short const a_alt = nettest::free_port(), b_alt = nettest::free_port();
     ASSERT_NE(a_port, b_port);
     if (Here_Is_Loopback()) GTEST_SKIP() << "no interface but the loopback";
+    Settings_Kept const kept;
     setenv("TV2_NATIVE_TEST_NO_BROADCAST", "1", 1);
-    unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
-                                     UDPInterfaceClass::AlternateListenPort};
-    GameType const saved_type = Session.Type;
-    int const saved_protocol = IPXProtocol;
     int const b = nettest::fork_peer([&] { return Peer_B(b_port, b_alt, a_port); });
     Captured captured;
     // The refusal lines carry the manager's running count and stop after its first sixteen: counted
@@ -377,12 +397,6 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
         EXPECT_GT(waiting->SendCount, 1u);
         EXPECT_LE(sent_before - waiting->FirstTime, Ipx.Timeout);
     }
-    Set_Packet_Loss_Percent(0);
-    Session.Type = saved_type;
-    Set_Address_Protocol(saved_protocol);
-    UDPInterfaceClass::UDPListenPort = saved[0];
-    UDPInterfaceClass::AlternateListenPort = saved[1];
-    unsetenv("TV2_NATIVE_TEST_NO_BROADCAST");
 }
 
 // A lobby packet that names its sender: the kind at byte 16, the name at byte 20, 63 bytes.
@@ -410,11 +424,7 @@ TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
     nettest::Plain old_port(here.data());
     unsigned short const a_port = nettest::free_port(), b_port = old_port.port;
     unsigned short const a_alt = nettest::free_port();
-    unsigned short const saved[2] = {UDPInterfaceClass::UDPListenPort,
-                                     UDPInterfaceClass::AlternateListenPort};
-    GameType const saved_type = Session.Type;
-    int const saved_protocol = IPXProtocol;
-    unsigned char const saved_allowed = Session.RouterAllowed;
+    Settings_Kept const kept;
     {
         Side a(a_port, a_alt, b_port, A_ID, B_ID);
         ASSERT_TRUE(a.Ready);
@@ -467,11 +477,6 @@ TEST(TranslatedPort, ANamedPacketThroughARelayMovesItsPlayerToTheRelaysPort) {
         EXPECT_EQ(Ipx.Global_Num_Send(), 0);
         EXPECT_EQ(Ipx.RefusedMoves, refused + 1);
     }
-    Session.RouterAllowed = saved_allowed;
-    Session.Type = saved_type;
-    Set_Address_Protocol(saved_protocol);
-    UDPInterfaceClass::UDPListenPort = saved[0];
-    UDPInterfaceClass::AlternateListenPort = saved[1];
 }
 
 } // namespace
