@@ -162,7 +162,8 @@ struct Crowd {
         for (UnitClass* dying : Dying) {
             void const* const thing = dying;
             for (UnitClass* unit : All) {
-                auto const forget = [thing](auto*& field) {
+                auto const forget = [thing](auto& tracked) {
+                    auto*& field = Raw_Of(tracked);
                     if (static_cast<void const*>(field) == thing) field = nullptr;
                 };
                 forget(unit->Target);

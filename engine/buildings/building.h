@@ -405,7 +405,7 @@ public:
     BStateType QueuedBState = BSTATE_NONE;
     // The house the destruction is scored against; -1 once sold.
     int LastDamagingHouse = -1;
-    TechnoClass* C4Planter = nullptr;
+    Tracked<TechnoClass> C4Planter = nullptr;
     // The strength at the owner's last power recount.
     int LastStrength = 0;
 #if !TV2_EDITION_QM
@@ -423,7 +423,7 @@ public:
     BuildingTypeClass* Upgrades[3] = {};
     int SuperWeaponLaunchIndex = -1;
     int TurretIndex = -1;
-    BuildingLightClass* Spotlight = nullptr;
+    Tracked<BuildingLightClass> Spotlight = nullptr;
 #if TV2_EDITION_QM
     // A gate's opening and closing: the timer and the two values its counting keeps.
     struct GateTimerType {

@@ -255,6 +255,7 @@ void BuildingClass::Rotate_Overpowerer(InfantryClass* infantry) {
     int const at = Overpowerers.ID(infantry);
     if (at != -1) Overpowerers.Delete_Index(at);
     Overpowerers.Add(infantry);
+    Note_Listed(this, infantry);
 }
 
 #if TV2_EDITION_QM
@@ -344,7 +345,7 @@ void Walls_Down(BuildingClass& bunker) {
 
 void BuildingClass::UpdateBunker() {
     using namespace building_occupy_steps;
-    TechnoClass* const partner = BunkerLink != nullptr ? BunkerLink : Radio_Link(0);
+    TechnoClass* const partner = BunkerLink != nullptr ? BunkerLink.Get() : Radio_Link(0);
     if (partner == nullptr || partner->Fetch_RTTI() != RTTI_UNIT || Class == nullptr) {
         BunkerState = 0;
         QueueMission(MISSION_GUARD, false);

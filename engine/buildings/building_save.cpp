@@ -328,7 +328,10 @@ void BuildingClass::Read_INI(HXINIClass& ini) {
 }
 
 void BuildingClass::Post_Load_Game() {
-    auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    auto const of_kind = [](auto& field, RTTIType kind) {
+        auto*& pointer = Raw_Of(field);
+        pointer = Loaded_Of_Kind(pointer, kind);
+    };
     std::set<InfantryClass const*> seated;
     for (int i = 0; i < Buildings.Count(); ++i) {
         BuildingClass* building = Buildings[i];

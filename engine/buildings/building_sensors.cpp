@@ -366,7 +366,7 @@ bool Building_Player_Detector_Covers_Target(TechnoClass const* techno) {
     if (techno->Is_Foot_Kind()) {
         FootClass const* const foot = static_cast<FootClass const*>(techno);
         int const queued = foot->NavigationQueue.Count();
-        heading = queued > 0 ? foot->NavigationQueue[queued - 1] : foot->Destination;
+        heading = queued > 0 ? foot->NavigationQueue[queued - 1] : foot->Destination.Get();
     }
     DynamicVectorClass<BuildingClass*> const& detectors = PlayerPtr->PsychicDetectors;
     for (int i = 0; i < detectors.Count(); ++i) {

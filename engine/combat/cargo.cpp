@@ -16,6 +16,9 @@ template <class T> FootClass* As_Passenger(T* link) {
                ? static_cast<FootClass*>(static_cast<void*>(link))
                : nullptr;
 }
+template <class T, bool Always> FootClass* As_Passenger(Tracked<T, Always> const& link) {
+    return As_Passenger(link.Get());
+}
 
 // The next passenger after `object`, null when the chain ends or leaves the foot objects.
 FootClass* Next_Passenger(ObjectClass const* object) {

@@ -2,6 +2,8 @@
 // through their next-object links, first passenger first.
 #pragma once
 
+#include "objects/holders.h"
+
 class FootClass;
 class ObjectClass;
 
@@ -24,5 +26,5 @@ public:
     int IndexOf(ObjectClass const* object) const;
 
     int PassengerCount;
-    FootClass* FirstPassenger;
+    Tracked<FootClass, true> FirstPassenger;
 };

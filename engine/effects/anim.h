@@ -98,7 +98,7 @@ public:
     static void Post_Load_Game();
 
     AnimTypeClass* Type;
-    ObjectClass* OwnerObject;
+    Tracked<ObjectClass> OwnerObject;
     ConvertClass* CustomDrawer;
     int CustomDrawerIndex;
     char PaletteName[32];
@@ -118,7 +118,7 @@ public:
     BounceClass Bounce;
     signed char TranslucencyLevel;
     bool IsFinished;
-    BulletClass* AttachedBullet;
+    Tracked<BulletClass> AttachedBullet;
     HouseClass* OwnerHouse;
     int Delay;
     double DamageAccumulator;

@@ -9,6 +9,7 @@
 #include "objidl.h"
 #include "originalsave.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -228,7 +229,7 @@ public:
     T* Uninitialized_Add() {
         if (ActiveCount >= VectorMax) {
             if (GrowthStep < 1) return nullptr;
-            if (!Resize(VectorMax + GrowthStep, nullptr)) return nullptr;
+            if (!Resize(Grown(), nullptr)) return nullptr;
         }
         return &Vector[ActiveCount++];
     }
@@ -266,7 +267,15 @@ protected:
         if (ActiveCount < VectorMax) return true;
         if (VectorMax != 0 && !IsAllocated) return false;
         if (GrowthStep < 1) return false;
-        return Resize(VectorMax + GrowthStep, nullptr);
+        return Resize(Grown(), nullptr);
+    }
+    // The size a full vector grows to: by its step, and past a few thousand elements by a quarter
+    // of itself at least, or the game's lists of tens of thousands of objects were copied whole
+    // every few objects made.
+    int Grown() const {
+        constexpr int LARGE = 4096;
+        int const step = VectorMax >= LARGE ? std::max(GrowthStep, VectorMax / 4) : GrowthStep;
+        return VectorMax > INT_MAX - step ? INT_MAX : VectorMax + step;
     }
 
     // Elements are relocatable: the tail moves up as raw bytes, and the vacated slot is raw

@@ -558,6 +558,8 @@ void Post_Load_Game() {
     OverlayClass::Post_Load_Game();
     SmudgeClass::Post_Load_Game();
     IsometricTileClass::Post_Load_Game();
+    // The image and the fix-ups wrote the listeners' fields unfiled.
+    Refile_Object_Listeners();
     Map.Flag_To_Redraw(2);
     if (MainWindow != nullptr) InvalidateRect(MainWindow, nullptr, FALSE);
     Reset_Group_Select();

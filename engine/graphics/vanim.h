@@ -44,7 +44,7 @@ public:
     // Part of the checksum; nothing else reads it.
     int Marker;
     VoxelAnimTypeClass const* Type;
-    ParticleSystemClass* AttachedSystem;
+    Tracked<ParticleSystemClass> AttachedSystem;
     HouseClass* OwnerHouse;
     bool IsExpiring;
     AudioController StartSoundController;

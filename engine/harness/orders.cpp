@@ -173,7 +173,7 @@ void Track(char const* type, TechnoClass* object) {
     deploy_last[slot] = object;
 }
 
-TechnoClass* Tracked(char const* type, bool& gone) {
+TechnoClass* Tracked_Object(char const* type, bool& gone) {
     for (int slot = 0; slot < deploy_count && slot < TRACK_SLOTS; slot++) {
         if (std::strcmp(deploy_type[slot], type) != 0) continue;
         TechnoClass* object = deploy_last[slot];
@@ -507,7 +507,7 @@ int Do_Deploy_Or_Move(OrderWords const& w) {
     if (move && w.Count < 4) return -1;
     char const* type = w.Word[1];
     bool gone = false;
-    TechnoClass* object = move ? nullptr : Tracked(type, gone);
+    TechnoClass* object = move ? nullptr : Tracked_Object(type, gone);
     if (!move && object == nullptr && gone) {
         std::fprintf(stderr, "harness-deploy: %s gone\n", type);
         return -1;

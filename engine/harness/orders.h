@@ -42,7 +42,7 @@ bool Is_Listed(TechnoClass const* techno);
 TechnoClass* First_Of(char const* type, HouseClass const* house = nullptr);
 HouseClass* Enemy_House();
 void Track(char const* type, TechnoClass* object);
-TechnoClass* Tracked(char const* type, bool& gone);
+TechnoClass* Tracked_Object(char const* type, bool& gone);
 bool Is_Fighting_Vehicle(TechnoClass const* techno);
 
 // Position `index` (0 .. 8r - 1) of spawn ring r >= 1 around the base cell.

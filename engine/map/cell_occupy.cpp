@@ -154,14 +154,16 @@ void CellClass::Log_Once_Loop_Refusal(ObjectClass const* object) {
 
 void CellClass::Occupy_Up(ObjectClass* object, bool alt) {
     if (object == nullptr) return;
-    ObjectClass** link = alt ? &AltOccupierPtr : &OccupierPtr;
-    while (*link != nullptr) {
-        if (*link == object) {
-            *link = object->NextObject;
-            object->NextObject = nullptr;
-            break;
-        }
-        link = &(*link)->NextObject;
+    ObjectClass*& head = alt ? AltOccupierPtr : OccupierPtr;
+    ObjectClass* before = nullptr;
+    for (ObjectClass* at = head; at != nullptr; before = at, at = at->NextObject) {
+        if (at != object) continue;
+        if (before != nullptr)
+            before->NextObject = object->NextObject;
+        else
+            head = object->NextObject;
+        object->NextObject = nullptr;
+        break;
     }
     // By address: an object leaving from its destructor no longer answers its kind. Also when it
     // was not found: one unlinked by an announcement of its end is still indexed.

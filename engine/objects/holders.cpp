@@ -20,6 +20,7 @@ void HolderIndex::File(void const* field, void const* thing) {
         Unfile(field, slot->second.thing);
     }
     if (thing == nullptr) return;
+    if (Watched(state, thing)) state.changes++;
     std::vector<void const*>& filed = state.fields[thing];
     state.slots[field] = {thing, filed.size()};
     filed.push_back(field);
@@ -60,10 +61,64 @@ bool& HolderIndex::Checked() {
     return checked;
 }
 
+void const* HolderIndex::Always_Key() {
+    static char const key = 0;
+    return &key;
+}
+
+bool HolderIndex::Watched(State const& state, void const* thing) {
+    if (state.watched.empty()) return false;
+    if (thing == Always_Key()) return true;
+    return std::find(state.watched.begin(), state.watched.end(), thing) != state.watched.end();
+}
+
+void HolderIndex::Watch(void const* thing) {
+    The().watched.push_back(thing);
+}
+
+void HolderIndex::Unwatch() {
+    State& state = The();
+    if (!state.watched.empty()) state.watched.pop_back();
+}
+
+unsigned long long HolderIndex::Changes() {
+    return The().changes;
+}
+
+void HolderIndex::Changed() {
+    The().changes++;
+}
+
+void HolderIndex::Note(void const* within, void const* thing) {
+    if (thing == nullptr) return;
+    State& state = The();
+    if (Watched(state, thing)) state.changes++;
+    Noted_Entries& noted = state.noted[thing];
+    std::vector<void const*>& entries = noted.within;
+    if (!entries.empty() && entries.back() == within) return;
+    entries.push_back(within);
+    if (entries.size() <= noted.bound) return;
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    noted.bound = 2 * entries.size() + 16;
+}
+
+std::vector<void const*> const& HolderIndex::Noted(void const* thing) {
+    static std::vector<void const*> const none;
+    auto const& noted = The().noted;
+    auto const found = noted.find(thing);
+    return found == noted.end() ? none : found->second.within;
+}
+
+void HolderIndex::Forget_Noted(void const* thing) {
+    The().noted.erase(thing);
+}
+
 void HolderIndex::Clear() {
     State& state = The();
     state.fields.clear();
     state.slots.clear();
+    state.noted.clear();
 }
 
 void ListenerOrder::Join(void const* start, size_t size) {
@@ -82,6 +137,7 @@ void ListenerOrder::Ask_Always(void const* start, bool always) {
     auto const found = Listeners.find(reinterpret_cast<uintptr_t>(start));
     if (found == Listeners.end() || found->second.always == always) return;
     found->second.always = always;
+    HolderIndex::Changed();
     if (always)
         Always.emplace(found->second.place, start);
     else
@@ -131,19 +187,25 @@ void const* Holders_Word(void const* field) {
 
 } // namespace
 
-void const* ListenerOrder::Next_Holder(void const* thing, size_t after, size_t* place) const {
+void const* ListenerOrder::Next_Holder(void const* thing, size_t after, size_t* place, void const* also) const {
     void const* best = nullptr;
     size_t best_place = SIZE_MAX;
-    for (void const* field : HolderIndex::Filed(thing)) {
+    // A field filed under `key` holds the thing while its word is `named` (or, with `set`, while
+    // its word is set at all); an entry with no key is its listener's whatever it reads.
+    auto const take = [&](void const* within, void const* named, bool set, bool read) {
         size_t at = 0;
-        void const* const owner = Owner(field, &at);
+        void const* const owner = Owner(within, &at);
         if (owner == nullptr || (after != SIZE_MAX && at <= after) || (best != nullptr && at >= best_place))
-            continue;
+            return;
         // Read again: the entry may be one the field has since left.
-        if (Holders_Word(field) != thing) continue;
+        if (read && (set ? Holders_Word(within) == nullptr : Holders_Word(within) != named)) return;
         best = owner;
         best_place = at;
-    }
+    };
+    for (void const* field : HolderIndex::Filed(thing)) take(field, thing, false, true);
+    for (void const* field : HolderIndex::Filed(HolderIndex::Always_Key())) take(field, nullptr, true, true);
+    for (void const* within : HolderIndex::Noted(thing)) take(within, nullptr, false, false);
+    if (also != nullptr) take(also, nullptr, false, false);
     auto const next = after == SIZE_MAX ? Always.begin() : Always.upper_bound(after);
     if (next != Always.end() && (best == nullptr || next->first < best_place)) {
         best = next->second;
@@ -154,18 +216,43 @@ void const* ListenerOrder::Next_Holder(void const* thing, size_t after, size_t* 
 }
 
 std::vector<void const*> ListenerOrder::Holders(void const* thing) const {
+    std::vector<void const*> holders;
+    for (auto const& [at, owner] : Holders_After(thing, SIZE_MAX)) holders.push_back(owner);
+    return holders;
+}
+
+bool ListenerOrder::Place_Of(void const* start, size_t* place) const {
+    auto const found = Listeners.find(reinterpret_cast<uintptr_t>(start));
+    if (found == Listeners.end()) return false;
+    *place = found->second.place;
+    return true;
+}
+
+bool ListenerOrder::Is_At(void const* start, size_t place) const {
+    auto const found = Listeners.find(reinterpret_cast<uintptr_t>(start));
+    return found != Listeners.end() && found->second.place == place;
+}
+
+std::vector<std::pair<size_t, void const*>> ListenerOrder::Holders_After(void const* thing, size_t after,
+                                                                         void const* also) const {
     std::vector<std::pair<size_t, void const*>> found;
-    for (void const* field : HolderIndex::Filed(thing)) {
+    auto const later = [after](size_t at) { return after == SIZE_MAX || at > after; };
+    auto const take = [&](void const* within, bool read, void const* named) {
         size_t at = 0;
-        void const* const owner = Owner(field, &at);
-        if (owner != nullptr && Holders_Word(field) == thing) found.emplace_back(at, owner);
-    }
-    for (auto const& [at, listener] : Always) found.emplace_back(at, listener);
+        void const* const owner = Owner(within, &at);
+        if (owner == nullptr || !later(at)) return;
+        if (read && (named == nullptr ? Holders_Word(within) == nullptr : Holders_Word(within) != named)) return;
+        found.emplace_back(at, owner);
+    };
+    for (void const* field : HolderIndex::Filed(thing)) take(field, true, thing);
+    for (void const* field : HolderIndex::Filed(HolderIndex::Always_Key())) take(field, true, nullptr);
+    for (void const* within : HolderIndex::Noted(thing)) take(within, false, nullptr);
+    if (also != nullptr) take(also, false, nullptr);
+    for (auto at = after == SIZE_MAX ? Always.begin() : Always.upper_bound(after); at != Always.end(); ++at)
+        found.emplace_back(at->first, at->second);
     std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<void const*> holders;
-    for (auto const& [at, owner] : found) holders.push_back(owner);
-    return holders;
+    return found;
 }
 
 void ListenerOrder::Clear() {

@@ -114,6 +114,8 @@ ObjectClass::~ObjectClass() {
 }
 
 HRESULT ObjectClass::Load(IStream* stream) {
+    // Its image writes its fields unfiled: until the load files them again, ends walk the list.
+    Object_Fields_Unfiled();
     HRESULT const result = AbstractClass::Load(stream);
     if (FAILED(result)) return result;
     // A height the fall can reach: beyond it the sums over the height and the ground overflow.

@@ -6,6 +6,7 @@
 #include "foundation/vector.h"
 #include "mxaudio/audevent.h"
 #include "objects/abstract.h"
+#include "objects/holders.h"
 
 class AnimClass;
 class BombClass;
@@ -265,7 +266,7 @@ public:
     bool operator>(ObjectClass const& other) const { return Sort_Y() > other.Sort_Y(); }
 
     int FallRate;
-    ObjectClass* NextObject;
+    Tracked<ObjectClass> NextObject;
     TagClass* AttachedTag;
     BombClass* AttachedBomb;
     AudioController AmbientSoundController;

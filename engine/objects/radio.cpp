@@ -101,7 +101,10 @@ RadioMessageType RadioClass::Transmit_Message(RadioMessageType message, long& pa
             slot = 0;
         }
         if (RadioMessageType(to->Receive_Message(this, message, param)) != RADIO_ROGER) return RADIO_REFUSED;
-        if (slot < Links.Length()) Links[slot] = techno;
+        if (slot < Links.Length()) {
+            Links[slot] = techno;
+            Note_Listed(this, techno);
+        }
         return RADIO_ROGER;
     }
     return RadioMessageType(to->Receive_Message(this, message, param));
@@ -141,6 +144,7 @@ int RadioClass::Receive_Message(ObjectClass* from, int message, long& param) {
         for (int i = 0; i < Links.Length(); i++) {
             if (Links[i] == nullptr) {
                 Links[i] = sender;
+                Note_Listed(this, sender);
                 return RADIO_ROGER;
             }
         }

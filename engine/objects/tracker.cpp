@@ -256,6 +256,155 @@ void Object_List_Cut(void const* list, int at) {
 
 namespace {
 
+[[noreturn]] void Holders_Differ(char const* list, AbstractClass const* thing, AbstractClass const* walked,
+                                 AbstractClass const* indexed) {
+    std::fprintf(stderr,
+                 "holders check: the end of %p (kind %d) tells %p of the %s by the walk, %p by the index\n",
+                 static_cast<void const*>(thing), int(thing->Fetch_RTTI()), static_cast<void const*>(walked),
+                 list, static_cast<void const*>(indexed));
+    std::abort();
+}
+
+// The object list's listeners by place, beside the list: an end is told to those whose tracked
+// fields or listed entries name the thing, those asked of every end (a kind whose fields are not
+// tracked, one handing ends on to its hold or managers) and the thing itself, in the list's
+// order. Thousands of deaths a frame each asking tens of thousands of listeners made a battle's
+// frame cost their product.
+ListenerOrder& Object_Order() {
+    // Listeners of static storage leave after a static order would have: it stays.
+    static ListenerOrder* const order = new ListenerOrder;
+    return *order;
+}
+
+// Whether the listeners' fields are filed: not while a load writes them.
+bool Object_Fields_Filed = true;
+
+// The size of a listener whose fields are all tracked, as its kind stands when it joins: another
+// kind (one still being made among them) owns no field and is asked of every end.
+size_t Tracked_Size(AbstractClass const* listener) {
+    std::type_info const& kind = typeid(*listener);
+    if (&kind == &typeid(UnitClass)) return sizeof(UnitClass);
+    if (&kind == &typeid(InfantryClass)) return sizeof(InfantryClass);
+    if (&kind == &typeid(AircraftClass)) return sizeof(AircraftClass);
+    if (&kind == &typeid(BuildingClass)) return sizeof(BuildingClass);
+    if (&kind == &typeid(AnimClass)) return sizeof(AnimClass);
+    if (&kind == &typeid(VoxelAnimClass)) return sizeof(VoxelAnimClass);
+    return 0;
+}
+
+void Join_Object_Order(ListenerOrder& order, AbstractClass const* listener) {
+    size_t const size = Tracked_Size(listener);
+    order.Join(listener, size);
+    if (size == 0) order.Ask_Always(listener, true);
+}
+
+void Relist_Objects() {
+    ListenerOrder& order = Object_Order();
+    order.Clear();
+    for (int i = 0; i < ObjectPtrTracker.Count(); ++i) Join_Object_Order(order, ObjectPtrTracker[i]);
+}
+
+// Brings the order up to the list: listeners join only at its end and each one leaving leaves
+// the order, so the order knows a start of the list and the rest are new; a list changed any
+// other way (a suite's own) is taken again whole. False when it was taken again.
+bool Sync_Object_Order() {
+    ListenerOrder& order = Object_Order();
+    TrackerClass const& list = ObjectPtrTracker;
+    size_t const known = order.Count();
+    size_t const count = size_t(list.Count());
+    // An empty list holds nothing a load left unfiled.
+    if (count == 0) Object_Fields_Filed = true;
+    if (known > count || (known > 0 && !order.Has(list[int(known) - 1]))) {
+        Relist_Objects();
+        return false;
+    }
+    for (size_t i = known; i < count; ++i) {
+        if (order.Has(list[int(i)])) {
+            Relist_Objects();
+            return false;
+        }
+        Join_Object_Order(order, list[int(i)]);
+    }
+    return true;
+}
+
+// The listeners to be told of one end, in the list's order, as the walk over the whole list
+// would reach them: taken from the index once, and again after a listener told whenever it may
+// have given the thing to another (a field filed under it, a listener made one asked of every
+// end) or the list changed unseen. Each listener is asked once, the thing itself among them. A
+// bullet's end asks no vehicle, soldier, flyer or building (`technos` false). Asking the index
+// again after each one told made a crowd's end cost its holders squared.
+class Object_Holders {
+public:
+    Object_Holders(AbstractClass const* thing, bool all, bool technos)
+        : Thing(thing), All(all), Technos(technos) {
+        HolderIndex::Watch(thing);
+        Take();
+    }
+    ~Object_Holders() { HolderIndex::Unwatch(); }
+    Object_Holders(Object_Holders const&) = delete;
+    Object_Holders& operator=(Object_Holders const&) = delete;
+
+    // The next listener to tell, or null when none is left.
+    AbstractClass* Next() {
+        ListenerOrder const& order = Object_Order();
+        for (;;) {
+            if (!Sync_Object_Order()) {
+                After = SIZE_MAX;
+                if (Last != nullptr) order.Place_Of(Last, &After);
+                Take();
+            } else if (HolderIndex::Changes() != Seen) {
+                Take();
+            }
+            if (At >= Turns.size()) return nullptr;
+            auto const [place, start] = Turns[At++];
+            if (!order.Is_At(start, place)) continue;
+            AbstractClass* const listener = static_cast<AbstractClass*>(const_cast<void*>(start));
+            After = place;
+            Last = listener;
+            if ((Technos || !listener->Is_Techno_Kind()) && Must_Tell(listener, Thing, All)) return listener;
+        }
+    }
+
+private:
+    void Take() {
+        ListenerOrder const& order = Object_Order();
+        void const* const self = order.Has(Thing) ? Thing : nullptr;
+        Turns = order.Holders_After(Thing, After, self);
+        At = 0;
+        Seen = HolderIndex::Changes();
+    }
+
+    AbstractClass const* Thing;
+    bool All;
+    bool Technos;
+    std::vector<std::pair<size_t, void const*>> Turns;
+    size_t At = 0;
+    size_t After = SIZE_MAX;
+    AbstractClass const* Last = nullptr;
+    unsigned long long Seen = 0;
+};
+
+// The walk over the whole list, as it was before the index, each listener told weighed against
+// the one the index would have told.
+void Tell_Objects_Checked(AbstractClass const* thing, bool all, bool technos) {
+    TrackerClass& list = ObjectPtrTracker;
+    Object_Holders holders(thing, all, technos);
+    for (int i = 0; i < list.Count();) {
+        AbstractClass* listener = list[i];
+        if ((!technos && listener->Is_Techno_Kind()) || !Must_Tell(listener, thing, all)) {
+            i++;
+            continue;
+        }
+        AbstractClass const* const indexed = holders.Next();
+        if (indexed != listener) Holders_Differ("objects", thing, listener, indexed);
+        ++ObjectsLeaving::Entries_Visited;
+        listener->Detach(thing, all);
+        if (i < list.Count() && list[i] == listener) i++;
+    }
+    if (AbstractClass const* const extra = holders.Next()) Holders_Differ("objects", thing, nullptr, extra);
+}
+
 // The object list's listeners told of an object's end: those that may hold it, or all of them.
 void Tell_Object_Listeners(AbstractClass const* thing, bool all) {
     if (ObjectsLeaving::Every_Object_Told) {
@@ -263,21 +412,36 @@ void Tell_Object_Listeners(AbstractClass const* thing, bool all) {
         return;
     }
     bool const technos = Reaches_Technos(thing);
-    if (!technos) {
-        Tell_Others(thing, all);
+    ListenerOrder const& order = Object_Order();
+    Sync_Object_Order();
+    // With most listeners asked of every end, the index saves nothing.
+    if (!Object_Fields_Filed || 2 * order.Always_Count() > order.Count()) {
+        if (!technos) {
+            Tell_Others(thing, all);
+            return;
+        }
+        TrackerClass& list = ObjectPtrTracker;
+        for (int i = 0; i < list.Count();) {
+            Ask_Ahead(list, i, technos);
+            AbstractClass* listener = list[i];
+            if (!Must_Tell(listener, thing, all)) {
+                i++;
+                continue;
+            }
+            ++ObjectsLeaving::Entries_Visited;
+            listener->Detach(thing, all);
+            if (i < list.Count() && list[i] == listener) i++;
+        }
         return;
     }
-    TrackerClass& list = ObjectPtrTracker;
-    for (int i = 0; i < list.Count();) {
-        Ask_Ahead(list, i, technos);
-        AbstractClass* listener = list[i];
-        if ((!technos && listener->Is_Techno_Kind()) || !Must_Tell(listener, thing, all)) {
-            i++;
-            continue;
-        }
+    if (HolderIndex::Checked()) {
+        Tell_Objects_Checked(thing, all, technos);
+        return;
+    }
+    Object_Holders holders(thing, all, technos);
+    while (AbstractClass* const listener = holders.Next()) {
         ++ObjectsLeaving::Entries_Visited;
         listener->Detach(thing, all);
-        if (i < list.Count() && list[i] == listener) i++;
     }
 }
 
@@ -337,15 +501,6 @@ AbstractClass* Next_Bullet_Holder(AbstractClass const* thing, size_t after, size
         after = place;
     }
     return nullptr;
-}
-
-[[noreturn]] void Holders_Differ(char const* list, AbstractClass const* thing, AbstractClass const* walked,
-                                 AbstractClass const* indexed) {
-    std::fprintf(stderr,
-                 "holders check: the end of %p (kind %d) tells %p of the %s by the walk, %p by the index\n",
-                 static_cast<void const*>(thing), int(thing->Fetch_RTTI()), static_cast<void const*>(walked),
-                 list, static_cast<void const*>(indexed));
-    std::abort();
 }
 
 // The walk over every bullet, each one told weighed against the one the index would have told.
@@ -423,6 +578,112 @@ void Detach_Object(AbstractClass const* thing, RTTIType kind, bool all) {
 }
 
 } // namespace
+
+void Object_Listener_Left(AbstractClass const* listener) {
+    Object_Order().Leave(listener);
+}
+
+ListenerOrder const& Object_Listening() {
+    Sync_Object_Order();
+    return Object_Order();
+}
+
+void Object_Fields_Unfiled() {
+    Object_Fields_Filed = false;
+    Object_Order().Clear();
+}
+
+namespace {
+
+// The entries of a listener's own list, noted under what they name.
+template <class List> void Note_Entries(void const* listener, List const& list, int count) {
+    for (int i = 0; i < count; ++i) HolderIndex::Note(listener, list[i]);
+}
+
+void Refile_Techno(TechnoClass* techno) {
+    techno->Cargo.FirstPassenger.Refile();
+    for (auto* field : {&techno->Target, &techno->SuspendedTarget, &techno->ArchiveTarget})
+        field->Refile();
+    for (auto* field : {&techno->FireParticleSystem, &techno->SparkParticleSystem, &techno->NaturalParticleSystem,
+                        &techno->DamageParticleSystem, &techno->RailgunParticleSystem,
+                        &techno->RefinerySmokeParticleSystemA, &techno->RefinerySmokeParticleSystemB,
+                        &techno->DestructionParticleSystem})
+        field->Refile();
+    techno->Temporal.Refile();
+    techno->CaptureManager.Refile();
+    techno->SpawnManager.Refile();
+    techno->SpawnOwner.Refile();
+    techno->Wave.Refile();
+    techno->EnterNearbyTarget.Refile();
+#if TV2_EDITION_QM
+    techno->Airstrike.Refile();
+    techno->DrainTarget.Refile();
+    for (auto* field : {&techno->Transporter, &techno->DrainedBy, &techno->LocomotorSource, &techno->BunkerLink,
+                        &techno->ManipulatedBy})
+        field->Refile();
+    techno->DirectRockerLink.Refile();
+    techno->LocomotorTarget.Refile();
+#endif
+    Note_Entries(techno, techno->Links, techno->Links.Length());
+    Note_Entries(techno, techno->CurrentTargets, techno->CurrentTargets.Count());
+    Note_Entries(techno, techno->AttackedTargets, techno->AttackedTargets.Count());
+    if (techno->Is_Foot_Kind()) {
+        FootClass* const foot = static_cast<FootClass*>(techno);
+        for (auto* field : {&foot->Destination, &foot->SuspendedDestination, &foot->MegaDestination, &foot->MegaTarget})
+            field->Refile();
+        foot->TeamNext.Refile();
+        foot->InfestedBy.Refile();
+        Note_Entries(foot, foot->PlannedRoute, foot->PlannedRoute.Count());
+        Note_Entries(foot, foot->NavigationQueue, foot->NavigationQueue.Count());
+    }
+    switch (techno->Fetch_RTTI()) {
+    case RTTI_UNIT: {
+        UnitClass* const unit = static_cast<UnitClass*>(techno);
+        unit->Follower.Refile();
+        unit->EnterTarget.Refile();
+        break;
+    }
+    case RTTI_AIRCRAFT:
+        static_cast<AircraftClass*>(techno)->PreferredDock.Refile();
+        break;
+    case RTTI_BUILDING: {
+        BuildingClass* const building = static_cast<BuildingClass*>(techno);
+        building->C4Planter.Refile();
+        building->Spotlight.Refile();
+        Note_Entries(building, building->Overpowerers, building->Overpowerers.Count());
+        Note_Entries(building, building->Occupants, building->Occupants.Count());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void Refile_Object_Listeners() {
+    for (int i = 0; i < ObjectPtrTracker.Count(); ++i) {
+        AbstractClass* const listener = ObjectPtrTracker[i];
+        if (!listener->Is_Object_Kind()) continue;
+        static_cast<ObjectClass*>(listener)->NextObject.Refile();
+        if (listener->Is_Techno_Kind()) Refile_Techno(static_cast<TechnoClass*>(listener));
+        switch (listener->Fetch_RTTI()) {
+        case RTTI_ANIM: {
+            AnimClass* const anim = static_cast<AnimClass*>(listener);
+            anim->OwnerObject.Refile();
+            anim->AttachedBullet.Refile();
+            break;
+        }
+        case RTTI_VOXELANIM:
+            static_cast<VoxelAnimClass*>(listener)->AttachedSystem.Refile();
+            break;
+        default:
+            break;
+        }
+    }
+    Relist_Objects();
+    Object_Fields_Filed = true;
+}
 
 namespace {
 
@@ -735,6 +996,7 @@ bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
         sweep(const_cast<void*>(list), at->Dying);
         // Swept off the object list, they are no longer among the listeners an outer group asks.
         if (list != static_cast<void const*>(&ObjectPtrTracker)) return true;
+        for (AbstractClass const* dying : at->Dying) Object_Listener_Left(dying);
         for (ObjectsLeaving* outer = at->Outer; outer != nullptr; outer = outer->Outer) {
             if (!outer->Filed) continue;
             for (AbstractClass const* dying : at->Dying)
@@ -746,6 +1008,7 @@ bool ObjectsLeaving::Swept(void const* list, AbstractClass const* thing,
 }
 
 void ObjectsLeaving::Gone(AbstractClass const* thing) {
+    HolderIndex::Forget_Noted(thing);
     // Whatever is made at its address later is no listener they knew.
     for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         at->Dying.erase(thing);
@@ -757,6 +1020,7 @@ void ObjectsLeaving::Gone(AbstractClass const* thing) {
 }
 
 void ObjectsLeaving::Unlisted(AbstractClass const* thing) {
+    Object_Listener_Left(thing);
     for (ObjectsLeaving* at = Leaving_Objects; at != nullptr; at = at->Outer) {
         if (at->Filed && at->Dying.count(thing) == 0) at->Order.erase(thing);
     }

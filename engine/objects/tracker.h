@@ -131,6 +131,18 @@ private:
 // The lowest place of the object list an entry left since its listeners were last sorted by kind:
 // an object made later at a freed one's address may stand where that one stood.
 void Object_List_Cut(void const* list, int at);
+// The listener left the object list (every way off it calls this, `ObjectsLeaving::Unlisted`
+// among them): the index of its holders forgets it.
+void Object_Listener_Left(AbstractClass const* listener);
+// A load writes the listeners' fields unfiled: until `Refile_Object_Listeners`, every end of an
+// object walks the whole list.
+void Object_Fields_Unfiled();
+// Files every tracked field and listed entry of the object list's listeners again, in the list's
+// order as it stands after a load.
+void Refile_Object_Listeners();
+// The object list's listeners by place, brought up to the list.
+class ListenerOrder;
+ListenerOrder const& Object_Listening();
 
 // Takes a dying thing off one of its lists: with its group in one sweep, or alone, from the end,
 // where the newest and the first to die of a list emptied from its end are found at once.
@@ -165,6 +177,7 @@ inline void Join_Own_List(TrackerClass& own, AbstractClass* thing) {
     if (last < 0 || ObjectPtrTracker[last] != thing) return;
     Object_List_Cut(&ObjectPtrTracker, last);
     ObjectPtrTracker.Delete_Index(last);
+    Object_Listener_Left(thing);
     own.Add(thing);
 }
 inline bool Leave_Own_List(TrackerClass& own, AbstractClass const* thing) {

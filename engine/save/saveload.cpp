@@ -230,8 +230,10 @@ void Restore_Creation_Order() {
           &FactoryPtrTracker, &EventActionPtrTracker, &WaypointPathPtrTracker, &TeamPtrTracker,
           &HousePtrTracker, &NeuronPtrTracker, &ParticlePtrTracker, &BulletPtrTracker})
         Restore_Listener_Order(*list);
-    // The bullets' order is taken again once their fields are filed after the load.
+    // The bullets' and the objects' orders are taken again once their fields are filed after the
+    // load.
     BulletClass::Listening().Clear();
+    Object_Fields_Unfiled();
 }
 
 // The type lists hold types no save carries (the campaigns, the theater's tiles, each without a

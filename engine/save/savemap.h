@@ -9,6 +9,7 @@
 
 #include <typeinfo>
 #include <vector>
+#include "objects/holders.h"
 
 class AbstractClass;
 
@@ -91,6 +92,10 @@ void Swizzle_Saved_Pointer(void const* object, void** field);
 bool Saved_Pointer_Was_Set(void const* object, void* const* field);
 template <class T> void Swizzle_Saved(void const* object, T*& field) {
     Swizzle_Saved_Pointer(object, reinterpret_cast<void**>(&field));
+}
+// A tracked field's bytes are fixed up unfiled: the load files the object list's fields again.
+template <class T, bool Always> void Swizzle_Saved(void const* object, Tracked<T, Always>& field) {
+    Swizzle_Saved(object, field.Raw());
 }
 // The saved bytes of one field of the object just loaded, before its map checked them, for a
 // field whose own class checks it more finely than its type's range; false (and nothing

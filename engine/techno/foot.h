@@ -325,15 +325,15 @@ public:
     DynamicVectorClass<AbstractClass*> PlannedRoute;
     // Not saved.
     AbstractClass* FollowTarget;
-    AbstractClass* Destination;
-    AbstractClass* SuspendedDestination;
+    Tracked<AbstractClass> Destination;
+    Tracked<AbstractClass> SuspendedDestination;
     DynamicVectorClass<AbstractClass*> NavigationQueue;
     MissionType MegaMission;
-    AbstractClass* MegaDestination;
-    AbstractClass* MegaTarget;
+    Tracked<AbstractClass> MegaDestination;
+    Tracked<AbstractClass> MegaTarget;
     bool AttackMoveEngaged;
     TeamClass* Team;
-    FootClass* TeamNext;
+    Tracked<FootClass> TeamNext;
     CellClass* PatrolCell;
     // One facing per step from PathStartCell; -1 ends it, PATH_TUBE enters a tube.
     FacingType Path[PATH_LENGTH];
@@ -357,7 +357,7 @@ public:
     bool EnteringBattleBunker;
     bool EnteringGarrison;
 #endif
-    FootClass* InfestedBy;
+    Tracked<FootClass, true> InfestedBy;
     int ParasiteImmuneUntil;
     ParasiteClass* Parasite;
     CDTimerClass<FrameTimerClass> ParalysisTimer;

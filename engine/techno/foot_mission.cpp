@@ -323,7 +323,7 @@ int FootClass::Do_MISSION_PATROL() {
                                : INT_MAX;
             Cell const home = Cell_Of(ArchiveTarget->Center_Coord());
             int const d2 = Walk(*this, from, home, own_bridge, Bridge_Level(home));
-            Assign_Destination(d1 < d2 ? static_cast<AbstractClass*>(PatrolCell) : ArchiveTarget, true);
+            Assign_Destination(d1 < d2 ? static_cast<AbstractClass*>(PatrolCell) : ArchiveTarget.Get(), true);
         }
         return 1;
     }
@@ -524,7 +524,10 @@ int FootClass::Do_MISSION_GUARD_AREA() {
         AbstractClass* const next = NavigationQueue[0];
         Assign_Destination(next, true);
         NavigationQueue.Delete_Index(0);
-        if (NavigationQueueLoops) NavigationQueue.Add(next);
+        if (NavigationQueueLoops) {
+            NavigationQueue.Add(next);
+            Note_Listed(this, next);
+        }
 #endif
     }
     UnitTypeClass const* const unit = Unit_Type(*this);

@@ -260,6 +260,7 @@ void FootClass::Queue_Navigation_List(AbstractClass* destination) {
     } else {
         if (NavigationQueue.Count() == 0) NavigationQueueLoops = false;
         NavigationQueue.Add(destination);
+        Note_Listed(this, destination);
     }
     // A guard with nowhere to go picks the queue up at once; one still leaving its factory waits.
     if (Destination == nullptr && Mission == MISSION_GUARD) {
@@ -278,7 +279,10 @@ void FootClass::Handle_Navigation_List() {
     AbstractClass* const next = NavigationQueue[0];
     Assign_Destination(next, true);
     NavigationQueue.Delete_Index(0);
-    if (NavigationQueueLoops) NavigationQueue.Add(next);
+    if (NavigationQueueLoops) {
+        NavigationQueue.Add(next);
+        Note_Listed(this, next);
+    }
 }
 
 void FootClass::Clear_Navigation_List() {

@@ -336,7 +336,7 @@ static bool Action_Line_Ends(FootClass const* foot, Coord& from, Coord& to, bool
     }
     AbstractClass const* const end = foot->PlannedRoute.Count() > 0
                                          ? foot->PlannedRoute[foot->PlannedRoute.Count() - 1]
-                                         : foot->Destination;
+                                         : foot->Destination.Get();
     if (end == nullptr) return false;
     from = foot->Center_Coord();
     to = end->Center_Coord();

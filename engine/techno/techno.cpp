@@ -75,6 +75,9 @@ bool Is(void const* field, AbstractClass const* thing) {
 template <class T> void Forget(T*& field, AbstractClass const* thing) {
     if (Is(field, thing)) field = nullptr;
 }
+template <class T, bool Always> void Forget(Tracked<T, Always>& field, AbstractClass const* thing) {
+    if (Is(field.Get(), thing)) field = nullptr;
+}
 
 void Reset_Recoil(RecoilData& recoil) {
     recoil = RecoilData();
@@ -1130,7 +1133,10 @@ void Reenter_Target_Index(TechnoClass* techno) {
 }
 
 void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
-    auto const of_kind = [](auto*& pointer, RTTIType kind) { pointer = Loaded_Of_Kind(pointer, kind); };
+    auto const of_kind = [](auto& field, RTTIType kind) {
+        auto*& pointer = Raw_Of(field);
+        pointer = Loaded_Of_Kind(pointer, kind);
+    };
     of_kind(House, RTTI_HOUSE);
     of_kind(Temporal, RTTI_TEMPORAL);
     of_kind(CaptureManager, RTTI_CAPTUREMANAGER);
@@ -1142,7 +1148,7 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
     if (Is_Foot_Kind()) of_kind(static_cast<FootClass*>(this)->Parasite, RTTI_PARASITE);
     // Its team is told of its end through the team's own list.
     if (Is_Foot_Kind()) of_kind(static_cast<FootClass*>(this)->Team, RTTI_TEAM);
-    for (ParticleSystemClass** system :
+    for (Tracked<ParticleSystemClass>* system :
          {&FireParticleSystem, &SparkParticleSystem, &NaturalParticleSystem, &DamageParticleSystem,
           &RailgunParticleSystem, &RefinerySmokeParticleSystemA, &RefinerySmokeParticleSystemB,
           &DestructionParticleSystem})
@@ -1154,7 +1160,7 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
     };
     if (Cargo.FirstPassenger != nullptr && !is_foot(Cargo.FirstPassenger)) Cargo.FirstPassenger = nullptr;
     int count = 0;
-    for (ObjectClass* at = Cargo.FirstPassenger; at != nullptr; at = at->NextObject) {
+    for (ObjectClass* at = Cargo.FirstPassenger.Get(); at != nullptr; at = at->NextObject) {
         if (++count > Feet.Count()) {
             at->NextObject = nullptr;
             break;
@@ -1172,12 +1178,14 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
     }
     // The links to houses, technos and foot objects name only their kind: a saved value that
     // happens to be another object's address would otherwise be used as one of these.
-    auto const techno_only = [](auto*& link) {
+    auto const techno_only = [](auto& field) {
+        auto*& link = Raw_Of(field);
         if (link != nullptr &&
             !static_cast<AbstractClass const*>(static_cast<void const*>(link))->Is_Techno_Kind())
             link = nullptr;
     };
-    auto const foot_only = [&](auto*& link) {
+    auto const foot_only = [&](auto& field) {
+        auto*& link = Raw_Of(field);
         if (link != nullptr && !is_foot(link)) link = nullptr;
     };
     for (int i = 0; i < Links.Length(); ++i) techno_only(Links[i]);
@@ -1216,9 +1224,9 @@ void TechnoClass::Drop_Loaded_Links_Of_Other_Kinds() {
         of_kind(*house, RTTI_HOUSE);
     of_kind(Airstrike, RTTI_AIRSTRIKE);
     of_kind(DrainTarget, RTTI_BUILDING);
-    for (TechnoClass** link :
-         {&Transporter, &DrainedBy, &LocomotorSource, &SlaveOwner, &BunkerLink, &ManipulatedBy})
+    for (Tracked<TechnoClass>* link : {&Transporter, &DrainedBy, &LocomotorSource, &BunkerLink, &ManipulatedBy})
         techno_only(*link);
+    techno_only(SlaveOwner);
     foot_only(DirectRockerLink);
     foot_only(LocomotorTarget);
 #endif

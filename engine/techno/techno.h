@@ -632,7 +632,7 @@ public:
     StageClass Stage;
     CargoClass Cargo;
 #if TV2_EDITION_QM
-    TechnoClass* Transporter;
+    Tracked<TechnoClass> Transporter;
     int LastFireFrame;
 #endif
     int CurrentTurretNumber;
@@ -670,8 +670,8 @@ public:
     int AirstrikeTintStage;
     int ForceShielded;
     bool Deactivated;
-    BuildingClass* DrainTarget;
-    TechnoClass* DrainedBy;
+    Tracked<BuildingClass> DrainTarget;
+    Tracked<TechnoClass> DrainedBy;
     AnimClass* DrainAnim;
 #endif
     bool Disguised;
@@ -683,7 +683,7 @@ public:
     Point2D RadarPosition;
     int SpiedByHouses;
     int GroupNumber;
-    AbstractClass* ArchiveTarget;
+    Tracked<AbstractClass> ArchiveTarget;
     HouseClass* House;
     // 0 uncloaked, 1 cloaking, 2 cloaked, 3 uncloaking.
     int CloakState;
@@ -698,36 +698,36 @@ public:
     int GapRadius;
     bool BeingWarpedOut;
     bool WarpingIn;
-    TemporalClass* Temporal;
+    Tracked<TemporalClass, true> Temporal;
     TemporalClass* TemporalTargetOf;
     bool BeingChronoWarped;
     Coord ChronoDestination;
 #if TV2_EDITION_QM
-    AirstrikeClass* Airstrike;
+    Tracked<AirstrikeClass, true> Airstrike;
     bool IsBerserk;
     int BerserkFrames;
     int SprayIndex;
     bool IsUncrushable;
-    FootClass* DirectRockerLink;
-    FootClass* LocomotorTarget;
-    TechnoClass* LocomotorSource;
+    Tracked<FootClass> DirectRockerLink;
+    Tracked<FootClass> LocomotorTarget;
+    Tracked<TechnoClass> LocomotorSource;
 #endif
-    AbstractClass* Target;
-    AbstractClass* SuspendedTarget;
-    CaptureManagerClass* CaptureManager;
+    Tracked<AbstractClass> Target;
+    Tracked<AbstractClass> SuspendedTarget;
+    Tracked<CaptureManagerClass, true> CaptureManager;
     TechnoClass* MindControlledBy;
 #if TV2_EDITION_QM
     bool MindControlFlag;
     AnimClass* MindControlRingAnim;
     HouseClass* ControllingHouse;
 #endif
-    SpawnManagerClass* SpawnManager;
-    TechnoClass* SpawnOwner;
+    Tracked<SpawnManagerClass, true> SpawnManager;
+    Tracked<TechnoClass> SpawnOwner;
 #if TV2_EDITION_QM
     SlaveManagerClass* SlaveManager;
     TechnoClass* SlaveOwner;
     HouseClass* OwnerBeforeControl;
-    TechnoClass* BunkerLink;
+    Tracked<TechnoClass> BunkerLink;
 #endif
     float PitchAngle;
     CDTimerClass<FrameTimerClass> RearmTimer;
@@ -736,15 +736,15 @@ public:
     int Ammo;
     // What the factory charged for the object.
     int PurchasePrice;
-    ParticleSystemClass* FireParticleSystem;
-    ParticleSystemClass* SparkParticleSystem;
-    ParticleSystemClass* NaturalParticleSystem;
-    ParticleSystemClass* DamageParticleSystem;
-    ParticleSystemClass* RailgunParticleSystem;
-    ParticleSystemClass* RefinerySmokeParticleSystemA;
-    ParticleSystemClass* RefinerySmokeParticleSystemB;
-    ParticleSystemClass* DestructionParticleSystem;
-    WaveClass* Wave;
+    Tracked<ParticleSystemClass> FireParticleSystem;
+    Tracked<ParticleSystemClass> SparkParticleSystem;
+    Tracked<ParticleSystemClass> NaturalParticleSystem;
+    Tracked<ParticleSystemClass> DamageParticleSystem;
+    Tracked<ParticleSystemClass> RailgunParticleSystem;
+    Tracked<ParticleSystemClass> RefinerySmokeParticleSystemA;
+    Tracked<ParticleSystemClass> RefinerySmokeParticleSystemB;
+    Tracked<ParticleSystemClass> DestructionParticleSystem;
+    Tracked<WaveClass> Wave;
     float RockAngleSideways;
     float RockAngleForwards;
     float RockRateSideways;
@@ -790,7 +790,7 @@ public:
     bool WasCrashing;
 #if TV2_EDITION_QM
     bool IsBeingManipulated;
-    TechnoClass* ManipulatedBy;
+    Tracked<TechnoClass> ManipulatedBy;
     HouseClass* ChronoWarpedByHouse;
 #endif
     bool IsPatrolling;
@@ -819,7 +819,7 @@ public:
     bool SuppressDeployVoice;
 #endif
     int LastOpportunityScanFrame;
-    TechnoClass* EnterNearbyTarget;
+    Tracked<TechnoClass> EnterNearbyTarget;
     int EmpRemaining;
     int CellThreatValue;
     bool TargetFromOpportunityFire;
@@ -857,6 +857,9 @@ template <class T> T* Loaded_Of_Kind(T* pointer, RTTIType kind) {
     if (pointer == nullptr) return nullptr;
     AbstractClass const* thing = static_cast<AbstractClass const*>(static_cast<void const*>(pointer));
     return thing->Fetch_RTTI() == kind ? pointer : nullptr;
+}
+template <class T, bool Always> T* Loaded_Of_Kind(Tracked<T, Always> const& pointer, RTTIType kind) {
+    return Loaded_Of_Kind(pointer.Get(), kind);
 }
 
 // What every concrete techno class declares alike: the constructor from its type and house (both

@@ -873,6 +873,7 @@ BulletClass* TechnoClass::Fire_At(AbstractClass* target, int weapon) {
     if (type != nullptr && type->DistributedFire &&
         !(Mission == MISSION_ATTACK && What_Am_I() != RTTI_BUILDING)) {
         AttackedTargets.Add(target);
+        Note_Listed(this, target);
         Assign_Target(nullptr);
     }
     if (arm->FireOnce) {

@@ -600,6 +600,7 @@ AbstractClass* TechnoClass::Greatest_Threat(ThreatType threat, Coord const& from
         // lists would keep a pointer to it after it goes, as Detach lets go of the first only.
         if (listed && type->DistributedFire && self->CurrentTargets.ID(candidate) < 0) {
             self->CurrentTargets.Add(candidate);
+            Note_Listed(self, candidate);
             self->CurrentTargetThreatValues.Add(value);
         }
         if (value > best_value) {

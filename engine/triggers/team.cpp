@@ -856,18 +856,20 @@ void TeamClass::Post_Load_Game() {
         // Each member is a live foot object named once; the list is cut before the first that
         // is not, so a forged chain can neither loop nor reach another kind.
         std::vector<FootClass const*> seen;
-        FootClass** link = &team->Member;
-        while (*link != nullptr) {
-            FootClass* const at = *link;
+        FootClass* before = nullptr;
+        for (FootClass* at = team->Member; at != nullptr; at = at->TeamNext) {
             if (int(seen.size()) >= Technos.Count() ||
                 std::find(seen.begin(), seen.end(), at) != seen.end() || !Is_Live_Foot(at) ||
                 at->Team != team) {
-                *link = nullptr;
+                if (before != nullptr)
+                    before->TeamNext = nullptr;
+                else
+                    team->Member = nullptr;
                 break;
             }
             seen.push_back(at);
-            Keep_Loaded_Foot(at->TeamNext);
-            link = &at->TeamNext;
+            Keep_Loaded_Foot(Raw_Of(at->TeamNext));
+            before = at;
         }
         // The nearest member found last stays the team's until its next count, also once it has
         // left the team: only a pointer to no live object goes.

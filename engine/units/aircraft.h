@@ -144,7 +144,7 @@ public:
     bool IsCargoFlight = false;
     bool IsKamikaze = false;
     // The dock last chosen, reused while it answers.
-    BuildingClass* PreferredDock = nullptr;
+    Tracked<BuildingClass> PreferredDock = nullptr;
     // No code sets them; they are saved and checksummed.
     bool SpareFlag1 = false;
     bool SpareFlag2 = false;

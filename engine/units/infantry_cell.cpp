@@ -312,6 +312,7 @@ void InfantryClass::Enter_Occupiable(BuildingClass* building) {
         [[maybe_unused]] Coord const at = Location;
         Limbo();
         building->Occupants.Add(this);
+        Note_Listed(building, this);
         building->UpdateThreatInCell(
             &Map[Cell(short(building->Location.X / 256), short(building->Location.Y / 256))]);
         if (building->Occupants.Count() == 1) {

@@ -480,6 +480,7 @@ void InfantryClass::Assign_Destination(AbstractClass* destination, bool flag) {
         infantry_order_steps::Is_Walk_Locomotor(Locomotor.Get())) {
         // Walking piggyback, the soldier ends the step it is on and takes the new goal after it.
         NavigationQueue.Add_Head(destination);
+        Note_Listed(this, destination);
         CellClass* const next = Get_Target_Cell_Ptr();
         destination = next != nullptr && !next->Is_Bridge_Here() ? next : nullptr;
     } else if (jumper && destination != nullptr && !(Locomotor && Locomotor->Is_Moving())) {

@@ -251,7 +251,7 @@ public:
     // Twice the type's firing frames less one after a shot; -1 while not firing.
     int FireAnimCounter = -1;
     // The carriage behind this one.
-    UnitClass* Follower = nullptr;
+    Tracked<UnitClass> Follower = nullptr;
     // The house whose flag the vehicle carries; -1 none, always -1 in limbo.
     int FlagHouse = -1;
     bool IsFollower = false;
@@ -273,7 +273,7 @@ public:
     // Makes the next Assign_Destination take a target equal to the current one; one use.
     bool IsForcedDestination = false;
     // What an entering vehicle means to get into before any radio contact is made.
-    AbstractClass* EnterTarget = nullptr;
+    Tracked<AbstractClass> EnterTarget = nullptr;
     // Reset to -1 by every destination given outside the Enter mission.
     int DockSlot = -1;
     enum { NAME_BUFFER = 256 };

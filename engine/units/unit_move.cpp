@@ -357,6 +357,7 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
             unit_move_steps::Locomotor_Is(Locomotor.Get(), LocomotionClass::CLSIDs::Drive)) {
             // On the surface the tunneller finishes the cell it drives to and digs from there.
             NavigationQueue.Add_Head(target);
+            Note_Listed(this, target);
             PlannedRoute.Clear();
             CellClass* const next = Get_Target_Cell_Ptr();
             Cell const heading = next != nullptr ? next->CellID : Get_Cell();
@@ -376,6 +377,7 @@ void UnitClass::Assign_Destination(AbstractClass* target, bool plan) {
         }
         if (plan && target != nullptr && Locomotor && Locomotor->Is_Surfacing()) {
             PlannedRoute.Add_Head(target);
+            Note_Listed(this, target);
             target = &Map[Get_Cell()];
         }
     }
@@ -723,6 +725,7 @@ AbstractClass* UnitClass::Plan_Route(AbstractClass* target) {
 
     for (Cell const& cell : stops) PlannedRoute.Add(&Map[cell]);
     PlannedRoute.Add(target);
+    Note_Listed(this, target);
     if (PlannedRoute.Count() == 0) return nullptr;
     AbstractClass* const first = PlannedRoute[0];
     PlannedRoute.Delete_Index(0);

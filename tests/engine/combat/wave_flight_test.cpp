@@ -63,9 +63,13 @@ struct Victim : UnitClass {
         head = this;
     }
     ~Victim() override {
-        ObjectClass** link = Deck ? &Map[Here].AltOccupierPtr : &Map[Here].OccupierPtr;
-        while (*link != nullptr && *link != this) link = &(*link)->NextObject;
-        if (*link == this) *link = NextObject;
+        ObjectClass*& head = Deck ? Map[Here].AltOccupierPtr : Map[Here].OccupierPtr;
+        ObjectClass* before = nullptr;
+        for (ObjectClass* at = head; at != nullptr && at != this; at = at->NextObject) before = at;
+        if (before != nullptr && before->NextObject == this)
+            before->NextObject = NextObject;
+        else if (before == nullptr && head == this)
+            head = NextObject;
         IsOnMap = false;
         IsInLimbo = true;
     }

@@ -368,14 +368,14 @@ TEST_F(Orders, TrackingHoldsSixteenTypesAndTellsAGoneObject) {
     int stale_storage = 0;
     harness::Track("DTANK", reinterpret_cast<TechnoClass*>(&stale_storage));
     bool gone = false;
-    EXPECT_EQ(harness::Tracked("DTANK", gone), nullptr);
+    EXPECT_EQ(harness::Tracked_Object("DTANK", gone), nullptr);
     EXPECT_TRUE(gone);
     EXPECT_EQ(Order("deploy DTANK").lines, "harness-deploy: DTANK gone\n");
     // A tracked tank that is still the player's is the one deployed.
     harness::Reset_State();
     harness::Track("DTANK", Own_Nth("DTANK", 1));
     gone = false;
-    EXPECT_EQ(harness::Tracked("DTANK", gone), Own_Nth("DTANK", 1));
+    EXPECT_EQ(harness::Tracked_Object("DTANK", gone), Own_Nth("DTANK", 1));
     EXPECT_FALSE(gone);
 }
 
@@ -646,6 +646,6 @@ TEST_F(Orders, ANewGameStartsWithNothingWatchedTrackedProducedOrArmed) {
     EXPECT_EQ(harness::noise_total, 0);
     EXPECT_EQ(harness::noise_max, 0);
     bool gone = false;
-    EXPECT_EQ(harness::Tracked("DTANK", gone), nullptr);
+    EXPECT_EQ(harness::Tracked_Object("DTANK", gone), nullptr);
     EXPECT_FALSE(gone) << "nothing tracked, so nothing gone";
 }

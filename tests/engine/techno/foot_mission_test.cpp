@@ -266,7 +266,7 @@ TEST_F(FootMissions, APatrolGivingUpGoesIdleWithoutAWayBackAndPrefersTheArchiveO
         EXPECT_EQ(walker->FootClass::Do_MISSION_PATROL(), 1);
         EXPECT_EQ(walker->MissionStep, 2);
         EXPECT_EQ(walker->Destination,
-                  c.to_patrol ? static_cast<AbstractClass*>(walker->PatrolCell) : walker->ArchiveTarget);
+                  c.to_patrol ? static_cast<AbstractClass*>(walker->PatrolCell) : walker->ArchiveTarget.Get());
         delete walker;
     }
 }

@@ -43,6 +43,23 @@
 #include "tests/engine/units/units_test_support.h"
 #include "tests/fixtures/game_sound.h"
 
+namespace {
+
+// Takes the object off the cell's chain of occupiers.
+void Unchain(ObjectClass*& head, ObjectClass const* object) {
+    ObjectClass* before = nullptr;
+    for (ObjectClass* at = head; at != nullptr; before = at, at = at->NextObject) {
+        if (at != object) continue;
+        if (before != nullptr)
+            before->NextObject = object->NextObject;
+        else
+            head = object->NextObject;
+        return;
+    }
+}
+
+} // namespace
+
 using tv2test::Announcer;
 namespace {
 auto* const unit_orders_test_speech =
@@ -1663,11 +1680,7 @@ TEST_F(UnitOrders, AVehicleArrivingAtItsTransportBoardsOrIsTurnedAway) {
             EXPECT_EQ(rider->MissionQueue, MISSION_GUARD);
         }
         // Off the cell again before either is deleted.
-        for (ObjectClass** link = &cell.OccupierPtr; *link != nullptr; link = &(*link)->NextObject)
-            if (*link == transport) {
-                *link = transport->NextObject;
-                break;
-            }
+        Unchain(cell.OccupierPtr, transport);
         transport->NextObject = nullptr;
         transport->IsInLimbo = true;
         transport->Links[0] = nullptr;
@@ -1698,11 +1711,7 @@ struct Arrivals : UnitOrders {
         cell.OccupierPtr = building;
     }
     void Take_Off(BuildingClass* building, int x, int y) {
-        for (ObjectClass** link = &At(x, y).OccupierPtr; *link != nullptr; link = &(*link)->NextObject)
-            if (*link == building) {
-                *link = building->NextObject;
-                break;
-            }
+        Unchain(At(x, y).OccupierPtr, building);
         building->NextObject = nullptr;
         building->IsInLimbo = true;
     }

@@ -28,6 +28,7 @@
 #include "houses/house.h"
 #include "houses/houstype.h"
 #include "map/map.h"
+#include "objects/holders.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
 #include "save/swizzle.h"
@@ -426,6 +427,72 @@ TEST_F(Vehicles, AnEndIsToldToTheVehiclesWhoseFieldsNameTheDyingOneAndPassesTheO
     delete holder;
     delete other;
     delete dying;
+}
+
+// A vehicle's end is told to the listeners the index finds holding it, in the object list's
+// order: a tracked field as it is written, an entry of a vehicle's own list once noted (as the
+// engine notes each it adds, and a load all of them again), and a vehicle with a hold, which
+// hands ends on to its passengers, whatever it holds. Weighed against the walk over the whole
+// list, no answer differs.
+TEST_F(Vehicles, AnEndIsToldToTheListenersTheIndexFindsInTheListsOrder) {
+    bool const was_checked = HolderIndex::Checked();
+    HolderIndex::Checked() = false;
+    auto const found = [](AbstractClass const* thing) { return Object_Listening().Holders(thing); };
+    using Found = std::vector<void const*>;
+    UnitClass* const dying = new UnitClass(Tank, Other);
+    // The houses, made first, are of a kind whose fields are not tracked: asked of every end.
+    Found const houses = found(dying);
+    ASSERT_EQ(houses, (Found{Own, Other}));
+    std::vector<UnitClass*> holders;
+    Found tracked = houses;
+    Found every = houses;
+    for (HeldField const& field : HELD_FIELDS) {
+        UnitClass* const bystander = new UnitClass(Tank, Own);
+        UnitClass* const holder = new UnitClass(Tank, Own);
+        field.hold(*holder, dying);
+        holders.push_back(bystander);
+        holders.push_back(holder);
+        std::string const name = field.name;
+        bool const listed = name == "radio link" || name == "current target" || name == "attacked target" ||
+                            name == "navigation queue";
+        if (!listed) tracked.push_back(holder);
+        every.push_back(holder);
+    }
+    // The lists were written raw, as a load writes them: found once noted again.
+    EXPECT_EQ(found(dying), tracked);
+    Refile_Object_Listeners();
+    EXPECT_EQ(found(dying), every);
+
+    // The list reordered, as a load restores it: the places follow the list.
+    int const first = ObjectPtrTracker.ID(holders[1]);
+    int const last = ObjectPtrTracker.ID(holders.back());
+    ASSERT_GE(first, 0);
+    ASSERT_GE(last, 0);
+    std::swap(ObjectPtrTracker[first], ObjectPtrTracker[last]);
+    Refile_Object_Listeners();
+    Found swapped = every;
+    std::swap(swapped[houses.size()], swapped.back());
+    EXPECT_EQ(found(dying), swapped);
+
+    // A vehicle with a passenger aboard is asked of every end while the hold is full.
+    UnitClass* const rider = new UnitClass(Tank, Own);
+    UnitClass* const carrier = holders[0];
+    carrier->Cargo.Attach(rider);
+    EXPECT_EQ(found(rider), (Found{Own, Other, carrier}));
+    Found carried = swapped;
+    carried.insert(carried.begin() + long(houses.size()), carrier);
+    EXPECT_EQ(found(dying), carried);
+    carrier->Cargo.Detach_Object();
+    EXPECT_EQ(found(rider), houses);
+    delete rider;
+
+    // Told under the check, every holder lets go of it and no answer differs from the walk.
+    HolderIndex::Checked() = true;
+    delete dying;
+    for (size_t i = 0; i < std::size(HELD_FIELDS); ++i)
+        EXPECT_FALSE(HELD_FIELDS[i].still_held(*holders[2 * i + 1], dying)) << HELD_FIELDS[i].name;
+    HolderIndex::Checked() = was_checked;
+    for (UnitClass* unit : holders) delete unit;
 }
 
 TEST_F(Vehicles, TheSmallAnswers) {

@@ -7,6 +7,9 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -247,15 +250,28 @@ TEST(CraftedMaps, ElevenThousandObjectsInOneCellPlayToTheEnd) {
     Expect_Played_To_The_End(run, ONE_CELL_FRAMES);
 }
 
-// Held back: about 25,000 of the lines stand on the map and fight at once. Each death
-// where it happens (the kill, not the end of frame's deletion) still asks every object whether
-// it holds the dying one, most of them explosions by then, and asks it four times over: the
-// kill, the stun that follows it, the deletion and the limbo the deletion calls each tell the
-// end again, a quarter of the frame each. The shipped build plays a frame in seconds once they
-// die, and the run had not ended after 900 s.
-TEST(CraftedMaps, DISABLED_FiftyThousandObjectLinesPlayToTheEnd) {
+// About 25,000 of the lines stand on the map and fight at once, most of the listeners explosions
+// by the time they die: each death where it happens (the kill, the stun after it, the deletion
+// and the limbo it calls each tell the end again) is told to the few listeners holding the dying
+// one, and the object lists grow by more than a few entries at a time. The shipped program's case:
+// under the sanitizers the battle plays at a frame in seconds, and the same paths are run by the
+// crowds above and below.
+TEST(CraftedMaps, FiftyThousandObjectLinesPlayToTheEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "fifty thousand lines are played by the shipped build";
+#endif
     Outcome const run = Play(Many_Lines(), MANY_LINES_FRAMES);
     Expect_Played_To_The_End(run, MANY_LINES_FRAMES);
+    // One line says how many were refused: at least the third whose cells lie off the map, the
+    // first of them the first line (its cell is outside the map's own rectangle too).
+    std::string const said = " lines name no cell of the map (the first 1000); skipped";
+    size_t const end = run.output.find(said);
+    ASSERT_NE(end, std::string::npos) << run.output;
+    size_t const start = run.output.rfind("map: [Units] ", end);
+    ASSERT_NE(start, std::string::npos);
+    int const refused = std::atoi(run.output.c_str() + start + std::strlen("map: [Units] "));
+    EXPECT_GE(refused, MANY_LINES / 3);
+    EXPECT_LT(refused, MANY_LINES);
 }
 
 // The frames' checksum lines ("crc FRAME CRC"), in order.
