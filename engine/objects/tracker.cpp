@@ -597,7 +597,7 @@ namespace {
 
 // The entries of a listener's own list, noted under what they name.
 template <class List> void Note_Entries(void const* listener, List const& list, int count) {
-    for (int i = 0; i < count; ++i) HolderIndex::Note(listener, list[i]);
+    for (int i = 0; i < count; ++i) Note_Listed(listener, list[i]);
 }
 
 void Refile_Techno(TechnoClass* techno) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "objects/holders.h"
@@ -129,6 +130,69 @@ TEST_F(Holders, EachListFindsOnlyItsOwnListeners) {
     Thing y;
     EXPECT_TRUE(object_list.Holders(&y).empty());
     EXPECT_EQ(bullet_list.Holders(&y), Of({&bullets[0]}));
+}
+
+// Beyond the fields naming a thing: a field asked of every end while set, a list's entry noted
+// under its thing (never read again), the listener told of its own end; each with its place,
+// those after a place only; and the count a telling watches for anything newly filed under the
+// thing it tells.
+struct Handing {
+    long before = 0;
+    Tracked<Thing, true> hold;
+    Tracked<Thing> target;
+};
+
+TEST_F(Holders, HandingOnListedAndOwnEndsAreFoundAndNewFilingsUnderATellingAreCounted) {
+    Thing x, y;
+    Handing h[4];
+    for (Handing& listener : h) order.Join(&listener, sizeof(Handing));
+    using Turns = std::vector<std::pair<size_t, void const*>>;
+    EXPECT_TRUE(order.Holders(&x).empty());
+    // Set, the hold names its holder for every end, whatever it holds; cleared, for none.
+    h[2].hold = &y;
+    EXPECT_EQ(order.Holders(&x), (std::vector<void const*>{&h[2]}));
+    EXPECT_EQ(order.Holders(&y), (std::vector<void const*>{&h[2]}));
+    h[2].hold = nullptr;
+    EXPECT_TRUE(order.Holders(&x).empty());
+    // A noted entry is its listener's, at any address within it, whatever the bytes say.
+    HolderIndex::Note(&h[3].before, &x);
+    HolderIndex::Note(&h[3].before, &x);
+    EXPECT_EQ(HolderIndex::Noted(&x).size(), 1u);
+    h[0].target = &x;
+    EXPECT_EQ(order.Holders(&x), (std::vector<void const*>{&h[0], &h[3]}));
+    // After a place, with the listener told of its own end.
+    EXPECT_EQ(order.Holders_After(&x, 0, &h[1]), (Turns{{1, &h[1]}, {3, &h[3]}}));
+    EXPECT_EQ(order.Holders_After(&x, SIZE_MAX, &h[1]), (Turns{{0, &h[0]}, {1, &h[1]}, {3, &h[3]}}));
+    EXPECT_EQ(order.Holders_After(&x, 3), Turns{});
+    EXPECT_TRUE(order.Is_At(&h[3], 3));
+    EXPECT_FALSE(order.Is_At(&h[3], 2));
+    HolderIndex::Forget_Noted(&x);
+    EXPECT_EQ(order.Holders(&x), (std::vector<void const*>{&h[0]}));
+    // Repeated notes of one listener stay few.
+    for (int i = 0; i < 1000; ++i) HolderIndex::Note(i % 2 == 0 ? &h[1] : static_cast<void const*>(&h[2]), &y);
+    EXPECT_LE(HolderIndex::Noted(&y).size(), 20u);
+    EXPECT_EQ(order.Holders(&y), (std::vector<void const*>{&h[1], &h[2]}));
+
+    // Watching x: filings under x, notes of x, any hold set and a listener made one asked always
+    // count; under another thing, a clearing and a filing already made do not.
+    HolderIndex::Watch(&x);
+    unsigned long long const start = HolderIndex::Changes();
+    h[1].target = &y;
+    h[0].target = &x;
+    h[0].target = nullptr;
+    h[3].hold = nullptr;
+    EXPECT_EQ(HolderIndex::Changes(), start);
+    h[1].target = &x;
+    EXPECT_EQ(HolderIndex::Changes(), start + 1);
+    HolderIndex::Note(&h[2], &x);
+    EXPECT_EQ(HolderIndex::Changes(), start + 2);
+    h[3].hold = &y;
+    EXPECT_EQ(HolderIndex::Changes(), start + 3);
+    order.Ask_Always(&h[2], true);
+    EXPECT_EQ(HolderIndex::Changes(), start + 4);
+    HolderIndex::Unwatch();
+    h[0].target = &x;
+    EXPECT_EQ(HolderIndex::Changes(), start + 4);
 }
 
 // The walk tells the holders one by one; what one told does may make another a holder.
