@@ -31,6 +31,7 @@
 #include "objects/holders.h"
 #include "objects/target.h"
 #include "objects/tracker.h"
+#include "save/savemap.h"
 #include "save/swizzle.h"
 #include "session/session.h"
 #include "techno/foot.h"
@@ -493,6 +494,55 @@ TEST_F(Vehicles, AnEndIsToldToTheListenersTheIndexFindsInTheListsOrder) {
         EXPECT_FALSE(HELD_FIELDS[i].still_held(*holders[2 * i + 1], dying)) << HELD_FIELDS[i].name;
     HolderIndex::Checked() = was_checked;
     for (UnitClass* unit : holders) delete unit;
+}
+
+// Every pointer field of a vehicle whose naming the dying one makes the vehicle one to tell is
+// filed again by a load: set raw, as a load's image sets it, and filed again, the index finds its
+// holder. So a field that may name an object and is neither tracked nor filed by the load fails
+// here. Fields naming what never ends through the object list (a house, a type, a tag, a team, an
+// animation, a time warp) are passed over.
+TEST_F(Vehicles, EveryFieldNamingADyingObjectIsFiledAgainByALoad) {
+    SavedMapStruct const* const map = Saved_Map("UnitClass");
+    ASSERT_NE(map, nullptr);
+    SavedFieldStruct const* const fields = Saved_Fields(map);
+    ASSERT_NE(fields, nullptr);
+    UnitClass* const dying = new UnitClass(Tank, Other);
+    UnitClass* const holder = new UnitClass(Tank, Own);
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(holder);
+    auto const at = [bytes](void const* field) { return size_t(static_cast<unsigned char const*>(field) - bytes); };
+    std::vector<size_t> const passed = {
+        at(&holder->House),     at(&holder->Class),     at(&holder->AttachedTag),      at(&holder->Team),
+        at(&holder->OldTeam),   at(&holder->BehindAnim), at(&holder->DisguisedAsHouse), at(&holder->TemporalTargetOf),
+#if TV2_EDITION_QM
+        at(&holder->OwnerBeforeControl), at(&holder->ControllingHouse), at(&holder->DrainAnim),
+        at(&holder->MindControlRingAnim), at(&holder->DeployAnim),      at(&holder->Parachute),
+#endif
+    };
+    int checked = 0;
+    for (unsigned i = 0; i < map->Count; ++i) {
+        if (fields[i].Kind != SAVED_POINTER) continue;
+        for (size_t offset = fields[i].Offset; offset + sizeof(void*) <= size_t(fields[i].Offset) + fields[i].Size;
+             offset += sizeof(void*)) {
+            if (std::find(passed.begin(), passed.end(), offset) != passed.end()) continue;
+            unsigned char kept[sizeof(void*)];
+            std::memcpy(kept, bytes + offset, sizeof kept);
+            void const* const word = dying;
+            std::memcpy(bytes + offset, &word, sizeof word);
+            if (holder->Detach_Changes(dying, true)) {
+                checked++;
+                Refile_Object_Listeners();
+                std::vector<void const*> const holders = Object_Listening().Holders(dying);
+                EXPECT_NE(std::find(holders.begin(), holders.end(), holder), holders.end())
+                    << "the field at +" << offset << " names the dying one unfiled";
+            }
+            std::memcpy(bytes + offset, kept, sizeof kept);
+            Refile_Object_Listeners();
+        }
+    }
+    // Among them the targets, destinations, links to others and the hold.
+    EXPECT_GE(checked, 15);
+    delete holder;
+    delete dying;
 }
 
 TEST_F(Vehicles, TheSmallAnswers) {
