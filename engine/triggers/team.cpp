@@ -34,6 +34,7 @@
 #include "save/swizzle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -871,6 +872,12 @@ void TeamClass::Post_Load_Game() {
             Keep_Loaded_Foot(Raw_Of(at->TeamNext));
             before = at;
         }
+        // A count the chain cannot hold (a forged image's) is its members' number, or the next
+        // member to join would count past the largest number. A line's count falls below zero
+        // when a member added by force leaves: only one lower than any removals reach is raised.
+        int const members = int(seen.size());
+        if (team->Total < 0 || team->Total > members) team->Total = members;
+        for (int& quantity : team->Quantity) quantity = std::clamp(quantity, INT_MIN / 2, members);
         // The nearest member found last stays the team's until its next count, also once it has
         // left the team: only a pointer to no live object goes.
         if (team->ClosestMember != nullptr && !Is_Live_Foot(team->ClosestMember))

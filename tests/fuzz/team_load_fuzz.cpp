@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +266,30 @@ FuzzSeeds tv2_fuzz_seeds() {
                 seed.insert(seed.end(), bytes.begin(), bytes.end());
             seeds.push_back(seed);
         }
+    }
+    // Counts at the ends of their range, as a forged image has them: the next member to join
+    // would count past the largest number.
+    {
+        int const total = team->Total;
+        int const first = team->Quantity[0];
+        int const second = team->Quantity[1];
+        // No member linked: the team recruits the world's.
+        team->Member = nullptr;
+        team->Total = INT_MAX;
+        team->Quantity[0] = INT_MAX;
+        team->Quantity[1] = INT_MIN;
+        for (uint8_t mode : {uint8_t(3), uint8_t(7)}) {
+            std::vector<uint8_t> seed{mode};
+            for (std::vector<uint8_t> const& bytes :
+                 {tv2test::saved_bytes(*team),
+                  script != nullptr ? tv2test::saved_bytes(*script) : std::vector<uint8_t>()})
+                seed.insert(seed.end(), bytes.begin(), bytes.end());
+            seeds.push_back(seed);
+        }
+        team->Member = tank;
+        team->Total = total;
+        team->Quantity[0] = first;
+        team->Quantity[1] = second;
     }
     // The team alone, naming members the world does not link to it.
     {
