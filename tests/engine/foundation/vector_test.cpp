@@ -70,6 +70,31 @@ TEST(VectorClass, GrowthStepBelowOneForbidsGrowth) {
     EXPECT_EQ(v.Length(), 3);
 }
 
+// A full vector grows by its step; past 4,096 elements by a quarter of itself at least, so that
+// lists of tens of thousands are not copied whole every few adds. Elements stay in order.
+TEST(VectorClass, AFullVectorGrowsByItsStepAndALargeOneByAQuarter) {
+    DynamicVectorClass<int> v;
+    v.Set_Growth_Step(10);
+    std::vector<int> sizes;
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(v.Add(i));
+        if (sizes.empty() || sizes.back() != v.Length()) sizes.push_back(v.Length());
+    }
+    // By tens up to 4,100 (the first size past 4,096), then 4,100 + 1,025 and 5,125 + 1,281.
+    ASSERT_EQ(sizes.size(), size_t(410 + 2));
+    EXPECT_EQ(sizes[0], 10);
+    EXPECT_EQ(sizes[408], 4090);
+    EXPECT_EQ(sizes[409], 4100);
+    EXPECT_EQ(sizes[410], 5125);
+    EXPECT_EQ(sizes[411], 6406);
+    for (int i = 0; i < v.Count(); ++i) ASSERT_EQ(v[i], i);
+    // A step larger than a quarter is kept.
+    DynamicVectorClass<int> w;
+    w.Set_Growth_Step(5000);
+    for (int i = 0; i < 5001; ++i) ASSERT_TRUE(w.Add(i));
+    EXPECT_EQ(w.Length(), 10000);
+}
+
 TEST(VectorClass, InsertPositions) {
     struct Case {
         const char* what;
