@@ -2,6 +2,7 @@
 // integer error term so that both windings give the same columns.
 #include "graphics/polygon.h"
 
+#include <climits>
 #include <cstddef>
 #include <new>
 
@@ -40,6 +41,13 @@ int Line_Span(int x0, int y0, int x1, int y1, int side, int skip_first, Point2D*
     return int(column);
 }
 
+// A column moved by the chain's bias, held within the columns an int holds: a vertex at the
+// edge of that range (a forged object's place) would otherwise overflow.
+int Biased(int x, int bias) {
+    long long const moved = (long long)x + bias;
+    return moved < INT_MIN ? INT_MIN : moved > INT_MAX ? INT_MAX : int(moved);
+}
+
 int Wrap(int index, int count) {
     return (index % count + count) % count;
 }
@@ -53,7 +61,8 @@ void Walk_Chain(PolygonShapeStruct const& shape, int start, int dir, int bottom,
         const int next = Wrap(at + dir, shape.VertexCount);
         Point2D const& a = shape.Vertices[at];
         Point2D const& b = shape.Vertices[next];
-        Line_Span(a.X + bias, a.Y, b.X + bias, b.Y, side, skip && edges == 0, cursor, rows - (cursor - spans));
+        Line_Span(Biased(a.X, bias), a.Y, Biased(b.X, bias), b.Y, side, skip && edges == 0, cursor,
+                  rows - (cursor - spans));
         at = next;
     }
 }
@@ -92,7 +101,9 @@ void Rasterize_Polygon(PolygonShapeStruct const& shape, PolygonRasterStruct& ras
         Point2D const& t = v[top];
         Point2D const& next = v[Wrap(forward + 1, n)];
         Point2D const& prev = v[Wrap(backward - 1, n)];
-        const long long turn = (long long)(prev.Y - t.Y) * (next.X - t.X) + (long long)(t.Y - next.Y) * (prev.X - t.X);
+        // Wide enough for vertices anywhere in an int's range.
+        const __int128 turn = __int128((long long)prev.Y - t.Y) * ((long long)next.X - t.X) +
+                              __int128((long long)t.Y - next.Y) * ((long long)prev.X - t.X);
         if (turn >= 0) {
             left_start = backward;
             left_dir = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "graphics/polygon.h"
@@ -72,6 +73,26 @@ TEST(Polygon, ShallowAndSteepEdgesBothWindings) {
             }
         }
         for (auto const& row : base.rows) EXPECT_LE(row.first, row.second + 1);
+    }
+}
+
+// A polygon at the left end of an int's columns (a forged object's place) rasterizes without
+// overflowing: the right chain's bias holds at the smallest column.
+TEST(Polygon, VerticesAtTheEndOfTheColumnsRange) {
+    const std::vector<Point2D> triangle = {{INT_MIN, 0}, {INT_MIN + 10, 10}, {INT_MIN, 10}};
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reversed" : "as given");
+        PolygonRasterStruct raster;
+        Spans t = Raster(reverse ? Reversed(triangle) : triangle, raster);
+        EXPECT_EQ(t.first, 1);
+        ASSERT_EQ(t.rows.size(), 9u);
+        int last = INT_MIN;
+        for (auto const& [left, right] : t.rows) {
+            EXPECT_EQ(left, INT_MIN);
+            EXPECT_GE(right, last);
+            EXPECT_LE(right, INT_MIN + 10);
+            last = right;
+        }
     }
 }
 
