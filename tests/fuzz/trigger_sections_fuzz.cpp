@@ -16,6 +16,7 @@
 #include "houses/houstype.h"
 #include "combat/bullet.h"
 #include "display/mouse.h"
+#include "display/revent.h"
 #include "effects/anim.h"
 #include "effects/ionblast.h"
 #include "effects/ionstorm.h"
@@ -119,6 +120,9 @@ void Clear_Effects() {
     for (CrateClass& crate : Map.Crates)
         if (crate.CrateCell != CELL_NONE) crate.Remove_It();
     IonStormClass::Init();
+    // The actions' radar events go with the rest: left listed, the last input's outlived the list
+    // freed at the end of the run.
+    RadarEventClass::Clear();
     Map.Set_Local_Dimensions(TRect<int>(0, 0, 30, 30));
     if (PlayerPtr != nullptr) PlayerPtr->MapRevealed = false;
 }
