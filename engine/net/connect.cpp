@@ -174,10 +174,16 @@ bool ConnectionClass::Receive_Packet(void* buf, int len) {
     bool const duplicate =
         (LastInOrderID != 0xFFFFFFFFu && number <= LastInOrderID) || Queued_Ack_Packet(number);
     if (!duplicate) {
-        if (free_entries < 2 && number != LastInOrderID + 1u) {
+        bool const next_in_order = number == LastInOrderID + 1u;
+        if (free_entries < 2 && !next_in_order) {
             Debug_Line("Error - ConnectClass::Receive_Packet Queue full on PACKET_DATA_ACK\n");
             return false;
         }
+        // The entry numbered last in order is kept only until a later one arrives, and this is the
+        // one. Without its room the next in order could never be taken: when the first packet of a
+        // connection took the last free entry behind a full queue of later ones, the queue stayed
+        // full for good; so it did once a failing send service had stopped the read ones' removal.
+        if (next_in_order && free_entries == 0) Remove_Read_Entries(true);
         if (!Queue->Queue_Receive(buf, len, nullptr, 0)) {
             Debug_Line("Error - ConnectClass::Receive_Packet Queue->Queue_Receive error\n");
             return false;
@@ -279,13 +285,20 @@ bool ConnectionClass::Service_Send_Queue() {
 }
 
 bool ConnectionClass::Service_Receive_Queue() {
+    Remove_Read_Entries(false);
+    return true;
+}
+
+void ConnectionClass::Remove_Read_Entries(bool through_last_in_order) {
     for (int i = 0; i < Queue->Num_Receive();) {
         ReceiveQueueType* entry = Queue->Get_Receive(i);
         bool remove = false;
         if (entry != nullptr && entry->IsRead && entry->BufLen >= HEADER_SIZE) {
             CommHeaderType const header = Header_Of(entry->Buffer);
             remove = header.Code == PACKET_DATA_NOACK ||
-                     (header.Code == PACKET_DATA_ACK && header.PacketID < LastInOrderID);
+                     (header.Code == PACKET_DATA_ACK &&
+                      (header.PacketID < LastInOrderID ||
+                       (through_last_in_order && header.PacketID == LastInOrderID)));
         }
         if (remove) {
             Queue->UnQueue_Receive(nullptr, nullptr, i, nullptr, nullptr);
@@ -293,5 +306,4 @@ bool ConnectionClass::Service_Receive_Queue() {
             i++;
         }
     }
-    return true;
 }

@@ -79,4 +79,7 @@ public:
 private:
     bool Queued_Ack_Packet(unsigned int number) const;
     void Refuse(char const* why, int len);
+    // Removes the read entries: the unacknowledged kind, and the acknowledged kind numbered below
+    // the last in order, or up to it when `through_last_in_order`.
+    void Remove_Read_Entries(bool through_last_in_order);
 };

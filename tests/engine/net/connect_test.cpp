@@ -113,6 +113,57 @@ TEST(Connection, TheLastFreeEntryWaitsForTheNextInOrder) {
     EXPECT_EQ(c.LastInOrderID, 2u);
 }
 
+// The next packet in order is taken however full the queue is of what it need not keep: the
+// read ones up to the last in order.
+TEST(Connection, TheNextInOrderFindsRoomInAQueueFullOfLaterAndReadOnes) {
+    tv2test::FakeClock clock;
+    {
+        // Packets 0 and 1 lost at first: the later ones fill all but the last entry, then 0 takes
+        // that, and 1 comes again.
+        WireConnection c(4, 4, 100, 2, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
+        for (unsigned n : {2u, 3u, 4u}) {
+            WireBytes p = Data_Packet(0, n, std::to_string(n));
+            EXPECT_TRUE(c.Receive_Packet(p.data(), int(p.size()))) << n;
+        }
+        WireBytes p5 = Data_Packet(0, 5, "5"), p0 = Data_Packet(0, 0, "0"), p1 = Data_Packet(0, 1, "1");
+        EXPECT_FALSE(c.Receive_Packet(p5.data(), int(p5.size()))) << "the last entry waits for 0";
+        EXPECT_TRUE(c.Receive_Packet(p0.data(), int(p0.size())));
+        EXPECT_EQ(c.Queue->Num_Receive(), 4);
+        EXPECT_EQ(Next(c), "0");
+        EXPECT_EQ(Next(c), "none");
+        EXPECT_TRUE(c.Service());
+        size_t const acks = c.Sent.size();
+        EXPECT_TRUE(c.Receive_Packet(p1.data(), int(p1.size())));
+        EXPECT_EQ(c.Sent.size(), acks + 1) << "1 acknowledged";
+        EXPECT_EQ(Header(c.Sent.back()).PacketID, 1u);
+        EXPECT_EQ(c.LastInOrderID, 4u);
+        for (char const* text : {"1", "2", "3", "4"}) EXPECT_EQ(Next(c), text);
+        EXPECT_TRUE(c.Receive_Packet(p5.data(), int(p5.size())));
+        EXPECT_EQ(Next(c), "5");
+    }
+    {
+        // A send service failing for good leaves the read packets queued, as it should; the next
+        // in order still finds room.
+        WireConnection c(4, 3, 100, 0, 0, ConnectionClass::UNLIMITED);
+        char data[] = "x";
+        ASSERT_TRUE(c.Send_Packet(data, 1, 1));
+        for (unsigned n : {0u, 1u, 2u}) {
+            WireBytes p = Data_Packet(0, n, std::to_string(n));
+            EXPECT_TRUE(c.Receive_Packet(p.data(), int(p.size()))) << n;
+            EXPECT_EQ(Next(c), std::to_string(n));
+            Ticks(clock, 1);
+            EXPECT_FALSE(c.Service());
+        }
+        EXPECT_EQ(c.Queue->Num_Receive(), 3);
+        WireBytes p3 = Data_Packet(0, 3, "3"), p4 = Data_Packet(0, 4, "4");
+        EXPECT_TRUE(c.Receive_Packet(p3.data(), int(p3.size())));
+        EXPECT_EQ(Next(c), "3");
+        EXPECT_EQ(c.Queue->Num_Receive(), 1) << "only the last in order kept";
+        EXPECT_TRUE(c.Receive_Packet(p4.data(), int(p4.size())));
+        EXPECT_EQ(Next(c), "4");
+    }
+}
+
 TEST(Connection, AnAcknowledgementOfNoPacketChangesNothing) {
     tv2test::FakeClock clock;
     WireConnection c(4, 4, 100, 2, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
@@ -299,6 +350,38 @@ TEST(Connection, TenThousandPacketsCrossALossyWireOnceAndInOrder) {
     }
     EXPECT_EQ(received, total);
     EXPECT_GT(a.NumResends, 0u);
+}
+
+// A connection's start is where the queues are emptiest of what can be removed: many fresh ones,
+// each sending a burst of a few windows' worth through the lossy wire, all arrive.
+TEST(Connection, FreshConnectionsStartThroughALossyWire) {
+    tv2test::FakeClock clock;
+    for (unsigned seed = 0; seed < 400; seed++) {
+        WireConnection a(8, 8, 100, 1, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
+        WireConnection b(8, 8, 100, 1, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
+        LossyWire forward(seed), back(seed + 1000);
+        int const total = 40;
+        int sent = 0, received = 0;
+        for (int step = 0; step < 4000 && received < total; step++) {
+            while (sent < total && a.Send_Packet(&sent, int(sizeof sent), 1)) sent++;
+            a.Service();
+            for (WireBytes const& d : a.Sent) forward.Put(d);
+            a.Sent.clear();
+            for (WireBytes& d : forward.Take()) b.Receive_Packet(d.data(), int(d.size()));
+            for (WireBytes const& d : b.Sent) back.Put(d);
+            b.Sent.clear();
+            for (WireBytes& d : back.Take()) a.Receive_Packet(d.data(), int(d.size()));
+            int number = -1, len = 0;
+            while (b.Get_Packet(&number, &len)) {
+                ASSERT_EQ(number, received) << "seed " << seed;
+                received++;
+            }
+            b.Service();
+            Ticks(clock, 1);
+        }
+        EXPECT_EQ(received, total) << "seed " << seed << ": in order to " << b.LastInOrderID << ", "
+                                   << b.Queue->Num_Receive() << " entries held";
+    }
 }
 
 } // namespace

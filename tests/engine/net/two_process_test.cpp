@@ -31,6 +31,38 @@ constexpr unsigned long TIMEOUT = 62 * 60;
 // over 2 minutes with the processes starved now and then).
 constexpr int QUIET_TICKS = 62 * 300;
 
+// A connection's queues as a stuck exchange left them: where the packets wait, for finding why.
+std::string Described(ConnectionClass const& c) {
+    std::string text;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%d of %d received entries held, in order to %u, delivered to %u, %u resent, %u refused, "
+                  "%u of a foreign magic, %u overflows; received:",
+                  c.Queue->Num_Receive(), c.Queue->Max_Receive(), c.LastInOrderID, c.LastDeliveredID,
+                  c.NumResends, c.NumRefused, c.NumBadMagic, c.NumOverflow);
+    text = line;
+    for (int i = 0; i < c.Queue->Num_Receive(); i++) {
+        ReceiveQueueType const* entry = c.Queue->Get_Receive(i);
+        if (entry == nullptr || entry->BufLen < ConnectionClass::HEADER_SIZE) continue;
+        CommHeaderType header;
+        std::memcpy(&header, entry->Buffer, sizeof header);
+        std::snprintf(line, sizeof line, " %u/%d%s", unsigned(header.PacketID), int(header.Code),
+                      entry->IsRead ? "r" : "");
+        text += line;
+    }
+    text += "; unacknowledged:";
+    for (int i = 0; i < c.Queue->Num_Send(); i++) {
+        SendQueueType const* entry = c.Queue->Get_Send(i);
+        if (entry == nullptr || entry->BufLen < ConnectionClass::HEADER_SIZE) continue;
+        CommHeaderType header;
+        std::memcpy(&header, entry->Buffer, sizeof header);
+        std::snprintf(line, sizeof line, " %u%s%s", unsigned(header.PacketID), entry->IsACK ? "a" : "",
+                      entry->IsExpired ? "x" : "");
+        text += line;
+    }
+    return text;
+}
+
 // The phase's bound: it runs out only after QUIET_TICKS without a change of the phase's count.
 struct Progress {
     explicit Progress(long long count) : Last(count), Quiet(QUIET_TICKS) {}
@@ -238,8 +270,9 @@ int Peer_B(unsigned short own, unsigned short alternate, unsigned short a_port) 
     Progress privates(Private_Count(sent, expected, 0));
     while (expected < PRIVATES || Ipx.Private_Num_Send(A_ID) > 0 || sent < PRIVATES) {
         if (!privates.Moving(Private_Count(sent, expected, Ipx.Private_Num_Send(A_ID)))) {
-            std::fprintf(stderr, "peer: stuck for %d ticks with %d sent, %d taken, %d unacknowledged\n", QUIET_TICKS,
-                         sent, expected, Ipx.Private_Num_Send(A_ID));
+            std::fprintf(stderr, "peer: stuck for %d ticks with %d sent, %d taken, %d unacknowledged; %s\n",
+                         QUIET_TICKS, sent, expected, Ipx.Private_Num_Send(A_ID),
+                         Described(*Ipx.Connections[0]).c_str());
             return 13;
         }
         b.Send_Private(sent);
@@ -346,13 +379,11 @@ TEST(TwoProcesses, GlobalAndPrivatePacketsArriveOnceAndInOrderAndAnEndedPeerIsNa
             in_order = a.Take_Privates(expected);
         }
         EXPECT_TRUE(in_order);
-        EXPECT_EQ(sent, PRIVATES);
+        EXPECT_EQ(sent, PRIVATES) << Described(*to_b);
         // What a stuck exchange left, for finding where it stuck.
-        EXPECT_EQ(expected, PRIVATES) << sent << " sent, " << Ipx.Private_Num_Send(B_ID) << " unacknowledged, "
-                                      << to_b->NumResends << " resent, " << to_b->Queue->Num_Receive() << " of "
-                                      << to_b->Queue->Max_Receive() << " received entries held, in order to "
-                                      << to_b->LastInOrderID << ", delivered to " << to_b->LastDeliveredID << ", "
-                                      << Ipx.ReceiveOverflow << " overflows";
+        EXPECT_EQ(expected, PRIVATES)
+            << sent << " sent, " << Ipx.Private_Num_Send(B_ID) << " unacknowledged, " << Ipx.ReceiveOverflow
+            << " overflows; " << Described(*to_b);
         EXPECT_EQ(Ipx.Private_Num_Send(B_ID), 0);
         // The losses were real: some packets went more than once.
         EXPECT_GT(to_b->NumResends, 0u);
