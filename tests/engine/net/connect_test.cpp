@@ -311,6 +311,17 @@ private:
     std::deque<std::pair<int, WireBytes>> pending_;
 };
 
+// One step of the sender's service, its datagrams over the wire, and the acknowledgements back.
+void Cross(WireConnection& a, WireConnection& b, LossyWire& forward, LossyWire& back) {
+    a.Service();
+    for (WireBytes const& d : a.Sent) forward.Put(d);
+    a.Sent.clear();
+    for (WireBytes& d : forward.Take()) b.Receive_Packet(d.data(), int(d.size()));
+    for (WireBytes const& d : b.Sent) back.Put(d);
+    b.Sent.clear();
+    for (WireBytes& d : back.Take()) a.Receive_Packet(d.data(), int(d.size()));
+}
+
 TEST(Connection, TenThousandPacketsCrossALossyWireOnceAndInOrder) {
     tv2test::FakeClock clock;
     WireConnection a(16, 16, 600, 1, ConnectionClass::UNLIMITED, ConnectionClass::UNLIMITED);
@@ -330,13 +341,7 @@ TEST(Connection, TenThousandPacketsCrossALossyWireOnceAndInOrder) {
             expected.push_back(data);
             sent++;
         }
-        a.Service();
-        for (WireBytes const& d : a.Sent) forward.Put(d);
-        a.Sent.clear();
-        for (WireBytes& d : forward.Take()) b.Receive_Packet(d.data(), int(d.size()));
-        for (WireBytes const& d : b.Sent) back.Put(d);
-        b.Sent.clear();
-        for (WireBytes& d : back.Take()) a.Receive_Packet(d.data(), int(d.size()));
+        Cross(a, b, forward, back);
         char buf[600];
         int len = 0;
         while (b.Get_Packet(buf, &len)) {
@@ -364,13 +369,7 @@ TEST(Connection, FreshConnectionsStartThroughALossyWire) {
         int sent = 0, received = 0;
         for (int step = 0; step < 4000 && received < total; step++) {
             while (sent < total && a.Send_Packet(&sent, int(sizeof sent), 1)) sent++;
-            a.Service();
-            for (WireBytes const& d : a.Sent) forward.Put(d);
-            a.Sent.clear();
-            for (WireBytes& d : forward.Take()) b.Receive_Packet(d.data(), int(d.size()));
-            for (WireBytes const& d : b.Sent) back.Put(d);
-            b.Sent.clear();
-            for (WireBytes& d : back.Take()) a.Receive_Packet(d.data(), int(d.size()));
+            Cross(a, b, forward, back);
             int number = -1, len = 0;
             while (b.Get_Packet(&number, &len)) {
                 ASSERT_EQ(number, received) << "seed " << seed;
