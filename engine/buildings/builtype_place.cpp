@@ -15,6 +15,7 @@
 #include "files/hxini.h"
 #include "foundation/fastmath.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/isotype.h"
@@ -468,11 +469,7 @@ int Pad_Aircraft_Cost(HouseClass* house, bool raw) {
         if (aircraft == nullptr) continue;
         sum += raw ? aircraft->Raw_Cost() : aircraft->Cost_Of(house);
     }
-    return int(std::clamp(sum / 2, (long long)INT_MIN, (long long)INT_MAX));
-}
-
-int Clamped(long long value) {
-    return int(std::clamp(value, (long long)INT_MIN, (long long)INT_MAX));
+    return Saturated_Int(sum / 2);
 }
 
 } // namespace
@@ -481,14 +478,14 @@ int BuildingTypeClass::Raw_Cost() const {
     long long cost = TechnoTypeClass::Raw_Cost();
     if (Is_Pad_With_Aircraft(this)) cost -= Pad_Aircraft_Cost(nullptr, true);
     if (FreeUnit != nullptr) cost = std::max(0LL, cost - FreeUnit->Raw_Cost());
-    return Clamped(cost);
+    return Saturated_Int(cost);
 }
 
 int BuildingTypeClass::Cost_Of(HouseClass* house) const {
     long long cost = TechnoTypeClass::Cost_Of(house);
     if (Is_Pad_With_Aircraft(this)) cost += Pad_Aircraft_Cost(house, false);
     if (FreeUnit != nullptr) cost = std::max(0LL, cost + FreeUnit->Cost_Of(house));
-    return Clamped(cost);
+    return Saturated_Int(cost);
 }
 
 int BuildingTypeClass::Max_Pips() const {

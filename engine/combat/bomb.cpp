@@ -11,6 +11,7 @@
 #include "effects/anim.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "foundation/standin.h"
 #include "foundation/timer.h"
 #include "houses/house.h"
@@ -227,7 +228,7 @@ void BombListClass::Plant(TechnoClass* planter, ObjectClass* target) {
     bomb->Target = target;
     bomb->PlantingFrame = Frame;
     long long const when = static_cast<long long>(Frame) + (Rule != nullptr ? Rule->IvanTimedDelay : 450);
-    bomb->DetonationFrame = when > INT_MAX ? INT_MAX : when < INT_MIN ? INT_MIN : int(when);
+    bomb->DetonationFrame = Saturated_Int(when);
     bomb->BombType = BombClass::BOMB_TIMED;
     target->AttachedBomb = bomb;
     // The bomb listed itself when it was made; its visibility is settled on the next frame.

@@ -8,6 +8,7 @@
 #include "effects/lightsrc.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "game/scenario.h"
 #include "graphics/palette.h"
 #include "map/cell.h"
@@ -90,12 +91,6 @@ double Rules_Double(double RulesClass::*key) {
     return Rule != nullptr ? Rule->*key : 0.0;
 }
 
-int Clamp_Int(long long value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
-
 // Truncated toward zero, held within int and at most 2000: intensities and tints.
 int Capped_Level(double value) {
     if (!(value == value)) return 0;
@@ -107,7 +102,7 @@ int Capped_Level(double value) {
 // A rules value of 0 divides to 0 rather than faulting.
 int Divide(long long dividend, long long divisor) {
     if (divisor == 0) return 0;
-    return Clamp_Int(dividend / divisor);
+    return Saturated_Int(dividend / divisor);
 }
 
 } // namespace
@@ -118,12 +113,12 @@ void RadSiteClass::SetBaseCell(Cell const* cell) {
 
 void RadSiteClass::SetSpread(int spread) {
     Spread = spread;
-    SpreadLeptons = Clamp_Int((long long)spread * 256 + 128);
+    SpreadLeptons = Saturated_Int((long long)spread * 256 + 128);
 }
 
 void RadSiteClass::SetRadLevel(int level) {
     Level = level;
-    Duration = Clamp_Int((long long)level * Rules_Int(&RulesClass::RadDurationMultiple));
+    Duration = Saturated_Int((long long)level * Rules_Int(&RulesClass::RadDurationMultiple));
     TimeLeft = Duration;
 }
 
@@ -208,7 +203,7 @@ void RadSiteClass::Activate() {
 
 void RadSiteClass::DecreaseLight() {
     if (Light == nullptr) return;
-    Light->ChangeLevels(Clamp_Int((long long)Light->Intensity - IntensityStep),
+    Light->ChangeLevels(Saturated_Int((long long)Light->Intensity - IntensityStep),
                         Divide((long long)TimeLeft * TintRed, Duration),
                         Divide((long long)TimeLeft * TintGreen, Duration),
                         Divide((long long)TimeLeft * TintBlue, Duration), false);
@@ -219,13 +214,13 @@ void RadSiteClass::Add(int level) {
     Deactivate();
     double const total = double(level) + std::trunc(left);
     Level = total > double(INT_MAX) ? INT_MAX : total < double(INT_MIN) ? INT_MIN : int(total);
-    Duration = Clamp_Int((long long)Level * Rules_Int(&RulesClass::RadDurationMultiple));
+    Duration = Saturated_Int((long long)Level * Rules_Int(&RulesClass::RadDurationMultiple));
     TimeLeft = Duration;
     Activate();
 }
 
 void RadSiteClass::AI() {
-    TimeLeft = Clamp_Int((long long)TimeLeft - 1);
+    TimeLeft = Saturated_Int((long long)TimeLeft - 1);
     if (LevelTimer.Value() == 0) {
         DecreaseRadiation();
         LevelTimer = Rules_Int(&RulesClass::RadLevelDelay);

@@ -16,6 +16,7 @@
 #include "effects/anim.h"
 #include "files/crc.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "houses/house.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -115,13 +116,6 @@ void Firer_Goes_Idle(TechnoClass* firer) {
 #endif
 }
 
-// A saved record's rates may be anything; their sums stay ints.
-int Clamped(long long value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
-}
-
 // A loaded pointer may name a thing of any kind: it is asked as the abstract root every such
 // thing starts with.
 AbstractClass const* Root(void const* thing) {
@@ -166,7 +160,8 @@ int TemporalClass::GetWarpPerStep(int depth) {
             Firer->Get_Class_Weapon_Data(Firer->What_Weapon_Should_I_Use(nullptr));
         WarpPerStep = data != nullptr && data->WeaponType != nullptr ? data->WeaponType->Damage : 0;
     }
-    return Clamped(static_cast<long long>(sum) + WarpPerStep);
+    // A saved record's rates may be anything; their sums stay ints.
+    return Saturated_Int(static_cast<long long>(sum) + WarpPerStep);
 }
 
 void TemporalClass::Fire(TechnoClass* target) {
@@ -189,7 +184,7 @@ void TemporalClass::Fire(TechnoClass* target) {
     } else {
         target->TemporalTargetOf = this;
         TechnoTypeClass const* const type = target->Techno_Type_Class();
-        WarpRemaining = type != nullptr ? Clamped(type->Strength * 10LL) : 0;
+        WarpRemaining = type != nullptr ? Saturated_Int(type->Strength * 10LL) : 0;
         if (target->Fetch_RTTI() == RTTI_UNIT && target->House != nullptr && target->House == PlayerPtr) {
             UnitTypeClass const* const utype = static_cast<UnitTypeClass const*>(target->Class_Of());
             if (utype != nullptr && utype->Harvester) {
@@ -239,7 +234,7 @@ void TemporalClass::AI() {
         return;
     }
 #endif
-    WarpRemaining = Clamped(static_cast<long long>(WarpRemaining) - GetWarpPerStep(0));
+    WarpRemaining = Saturated_Int(static_cast<long long>(WarpRemaining) - GetWarpPerStep(0));
     if (WarpRemaining > 0) return;
 
     TechnoClass* const target = Target;

@@ -13,6 +13,7 @@
 #include "effects/psystype.h"
 #include "files/crc.h"
 #include "files/hxini.h"
+#include "foundation/safediv.h"
 #include "graphics/vanimtype.h"
 #include "locomotion/loco.h"
 #include "objects/tracker.h"
@@ -45,10 +46,7 @@ float Read_Single(HXINIClass const& ini, char const* section, char const* key, f
 
 // The leading decimal integer, as 32 bits hold it: too large a number saturates.
 long Leading_Integer(char const* text) {
-    long const value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return value;
+    return Saturated_Int(std::strtol(text, nullptr, 10));
 }
 
 // Only the identifier of a registered locomotor class is taken: a mod or map must not make a hit

@@ -15,6 +15,7 @@
 #include "files/ini.h"
 #include "files/pipe.h"
 #include "files/straw.h"
+#include "foundation/safediv.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ bool Is_Value_Blank(char c) {
 
 // atoi as the game's runtime had it: out-of-range numbers saturate instead of wrapping.
 int Decimal_Value(char const* text) {
-    long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return Saturated_Int(std::strtol(text, nullptr, 10));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Integer division where a zero divisor has a defined answer instead of a trap.
+// Integer arithmetic with defined answers where C++ has none: division by zero, and wide results
+// that an int cannot hold.
 #pragma once
 
 #include <climits>
@@ -8,6 +9,11 @@ inline int Safe_Divide(int a, int b) {
     if (b == 0) return 0;
     if (b == -1) return int(0u - unsigned(a));
     return a / b;
+}
+
+// A wide result held within int's range: past it, the nearest bound.
+inline int Saturated_Int(long long value) {
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
 // The remainder that goes with Safe_Divide: a divisor of 0 leaves the dividend.

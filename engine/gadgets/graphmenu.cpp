@@ -13,6 +13,7 @@
 #include "files/cdfile.h"
 #include "files/hxfile.h"
 #include "files/ini.h"
+#include "foundation/safediv.h"
 #include "frontend/winstub.h"
 #include "game/init.h"
 #include "graphics/convert.h"
@@ -33,8 +34,7 @@ constexpr unsigned GM_NAME_LIMIT = CDFileClass::PATH_BUFFER_SIZE - 5;
 
 // Origins from a modder's file are moved by the menu origin without overflowing.
 int GM_Offset(int value, int by) {
-    long long const sum = static_cast<long long>(value) + by;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+    return Saturated_Int(static_cast<long long>(value) + by);
 }
 
 bool GM_Available(Wstring const& name) {

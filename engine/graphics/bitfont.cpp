@@ -9,6 +9,7 @@
 
 #include "files/cdfile.h"
 #include "files/wwfile.h"
+#include "foundation/safediv.h"
 #include "graphics/dsurface.h"
 #include "graphics/palette.h"
 #include "graphics/surface.h"
@@ -349,8 +350,7 @@ bool BitFont::GetTextDimension(unsigned short const* text, int* width, int* heig
     w = std::max(w, x);
     if (width) *width = w;
     // The line height is the file's: many lines of a huge one saturate.
-    if (height)
-        *height = int(std::clamp((long long)lines * LineHeight, (long long)INT_MIN, (long long)INT_MAX));
+    if (height) *height = Saturated_Int((long long)lines * LineHeight);
     return true;
 }
 

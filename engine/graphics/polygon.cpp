@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <new>
 
+#include "foundation/safediv.h"
+
 namespace {
 
 // The edge walk, writing at most `limit` entries, so that a chain of a polygon that is not
@@ -44,8 +46,7 @@ int Line_Span(int x0, int y0, int x1, int y1, int side, int skip_first, Point2D*
 // A column moved by the chain's bias, held within the columns an int holds: a vertex at the
 // edge of that range (a forged object's place) would otherwise overflow.
 int Biased(int x, int bias) {
-    long long const moved = (long long)x + bias;
-    return moved < INT_MIN ? INT_MIN : moved > INT_MAX ? INT_MAX : int(moved);
+    return Saturated_Int((long long)x + bias);
 }
 
 int Wrap(int index, int count) {

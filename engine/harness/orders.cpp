@@ -19,6 +19,7 @@
 #include "effects/ionstorm.h"
 #include "effects/spotlight.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "foundation/timer.h"
 #include "game/helpers.h"
 #include "game/init.h"
@@ -115,10 +116,7 @@ void Split_Order(char const* line, OrderWords& words) {
 
 int Order_Number(char const* word) {
     errno = 0;
-    long const value = std::strtol(word, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
+    return Saturated_Int(std::strtol(word, nullptr, 10));
 }
 
 char const* Order_Type_Name(TechnoClass const* techno) {
@@ -602,7 +600,7 @@ int Do_Kill(OrderWords const& w) {
     }
     TechnoTypeClass const* type = victim->Techno_Type_Class();
     long long const wanted = 10LL * (type != nullptr ? type->Strength : victim->Strength);
-    int damage = wanted > INT_MAX ? INT_MAX : (wanted < INT_MIN ? INT_MIN : int(wanted));
+    int damage = Saturated_Int(wanted);
 #if TV2_EDITION_QM
     ResultType const result = victim->Take_Damage(damage, 0, Rule->C4Warhead, nullptr, true, true, nullptr);
 #else

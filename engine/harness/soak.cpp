@@ -15,6 +15,7 @@
 #include "combat/suprtype.h"
 #include "display/tactical.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "foundation/timer.h"
 #include "frontend/options.h"
 #include "game/init.h"
@@ -49,10 +50,7 @@ int Read_Number(char const* text, char const** end) {
     for (; *at >= '0' && *at <= '9'; at++)
         if (value <= INT_MAX) value = value * 10 + (*at - '0');
     if (end != nullptr) *end = at;
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return int(value);
+    return Saturated_Int(negative ? -value : value);
 }
 
 namespace {

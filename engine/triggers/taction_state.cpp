@@ -11,6 +11,7 @@
 #include "display/mouse.h"
 #include "display/revent.h"
 #include "foundation/globals.h"
+#include "foundation/safediv.h"
 #include "foundation/strtable.h"
 #include "frontend/ingame.h"
 #include "frontend/shell.h"
@@ -41,9 +42,7 @@ WCHAR const NoCaption[1] = {0};
 
 // Frames held inside the timer's range; seconds as frames at 15 a second.
 int Clamp_Frames(long long frames) {
-    if (frames > INT_MAX) return INT_MAX;
-    if (frames < INT_MIN) return INT_MIN;
-    return int(frames);
+    return Saturated_Int(frames);
 }
 
 int Frames_Of_Seconds(long long seconds) {
